@@ -1,0 +1,38 @@
+// Kernel helpers: time, sleeping, events and debugger output.
+#pragma once
+
+#include "platform/types.h"
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+// Milliseconds of a monotonic clock. Wraps at 32 bits, so callers compare
+// differences, never absolute values. Can be called from any thread.
+DWORD GetTickCount();
+
+// Blocks the calling thread for at least the given milliseconds.
+void Sleep(DWORD milliseconds);
+
+// An event that auto-resets when manualReset is false: a successful wait
+// consumes the signal, so it serves as a mutex when created signalled. Named
+// events are not supported (the name must be null). Returns null on failure.
+// All event calls can be made from any thread.
+HANDLE CreateEventW(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+// Waits until the event is signalled or the time runs out (INFINITE never
+// runs out). Returns WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED for a handle
+// that is not an event.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Frees a kernel object made by this layer (an event). Null or
+// INVALID_HANDLE_VALUE give FALSE.
+BOOL CloseHandle(HANDLE handle);
+
+// Writes the text to standard error as it is (the program's lines carry their
+// own line feed). Any thread.
+void OutputDebugStringW(LPCWSTR text);
+void OutputDebugStringA(LPCSTR text);

@@ -1,0 +1,165 @@
+#include "playback/VlcPlayer.h"
+
+#include "platform/text.h"
+
+#include <vlc/vlc.h>
+
+namespace {
+
+// Instance options: the engine shows no title over the video and leaves
+// keyboard and mouse to the program.
+constexpr const char* kInstanceOptions[] = {"--no-video-title-show", "--no-keyboard-events",
+                                            "--no-mouse-events"};
+
+constexpr libvlc_event_type_t kAttachedEvents[] = {
+    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerPlaying,    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,     libvlc_MediaPlayerEndReached,
+};
+
+static_assert(VlcPlayer::kEventTimeChanged == libvlc_MediaPlayerTimeChanged);
+static_assert(VlcPlayer::kEventPlaying == libvlc_MediaPlayerPlaying);
+static_assert(VlcPlayer::kEventPaused == libvlc_MediaPlayerPaused);
+static_assert(VlcPlayer::kEventStopped == libvlc_MediaPlayerStopped);
+static_assert(VlcPlayer::kEventEndReached == libvlc_MediaPlayerEndReached);
+
+// The path in UTF-8 for the engine, or empty when it cannot be passed whole:
+// longer than the platform's path limit, or holding a zero character that
+// would cut it short and open another file.
+std::string enginePath(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos)
+        return {};
+    std::string bytes = toUtf8(path);
+    if (bytes.size() >= static_cast<std::size_t>(kPathMax))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+int VlcPlayer::eventType(const libvlc_event_t* event) {
+    return event->type;
+}
+
+VlcPlayer::~VlcPlayer() {
+    release();
+}
+
+bool VlcPlayer::initialize(HWND) {
+    instance = libvlc_new(static_cast<int>(std::size(kInstanceOptions)), kInstanceOptions);
+    if (instance == nullptr)
+        return false;
+    mediaPlayer = libvlc_media_player_new(instance);
+    if (mediaPlayer == nullptr)
+        return false;
+    eventManager = libvlc_media_player_event_manager(mediaPlayer);
+    if (eventManager == nullptr)
+        return false;
+    libvlc_video_set_key_input(mediaPlayer, 0);
+    libvlc_video_set_mouse_input(mediaPlayer, 0);
+    return true;
+}
+
+void VlcPlayer::release() {
+    if (mediaPlayer != nullptr) {
+        libvlc_media_player_release(mediaPlayer);
+        mediaPlayer = nullptr;
+    }
+    if (media != nullptr) {
+        libvlc_media_release(media);
+        media = nullptr;
+    }
+    if (instance != nullptr) {
+        libvlc_release(instance);
+        instance = nullptr;
+    }
+    eventManager = nullptr; // belongs to the media player
+}
+
+bool VlcPlayer::open(const std::u16string& path) {
+    const std::string bytes = enginePath(path);
+    if (mediaPlayer == nullptr || bytes.empty())
+        return false;
+    if (isPlaying())
+        stop();
+    libvlc_media_t* opened = libvlc_media_new_path(instance, bytes.c_str());
+    if (opened == nullptr)
+        return false;
+    libvlc_media_player_set_media(mediaPlayer, opened);
+    if (media != nullptr)
+        libvlc_media_release(media);
+    media = opened;
+    return true;
+}
+
+void VlcPlayer::play() {
+    if (mediaPlayer != nullptr)
+        libvlc_media_player_play(mediaPlayer);
+}
+
+bool VlcPlayer::isPlaying() {
+    return mediaPlayer != nullptr && libvlc_media_player_is_playing(mediaPlayer) != 0;
+}
+
+void VlcPlayer::pause() {
+    if (mediaPlayer != nullptr)
+        libvlc_media_player_pause(mediaPlayer);
+}
+
+void VlcPlayer::stop() {
+    if (mediaPlayer != nullptr)
+        libvlc_media_player_stop(mediaPlayer);
+    clearCachedLength();
+}
+
+std::int64_t VlcPlayer::getTime() {
+    return mediaPlayer != nullptr ? libvlc_media_player_get_time(mediaPlayer) : 0;
+}
+
+std::int64_t VlcPlayer::getLength() {
+    if (mediaPlayer == nullptr)
+        return 0;
+    return cachedLengthOr([this] { return libvlc_media_player_get_length(mediaPlayer); });
+}
+
+void VlcPlayer::setTime(std::int64_t milliseconds) {
+    if (mediaPlayer != nullptr)
+        libvlc_media_player_set_time(mediaPlayer, milliseconds);
+}
+
+int VlcPlayer::getVolume() {
+    return mediaPlayer != nullptr ? libvlc_audio_get_volume(mediaPlayer) : 0;
+}
+
+bool VlcPlayer::setVolume(int percent) {
+    return mediaPlayer != nullptr && libvlc_audio_set_volume(mediaPlayer, percent) == 0;
+}
+
+int VlcPlayer::getState() {
+    return mediaPlayer != nullptr ? libvlc_media_player_get_state(mediaPlayer) : 0;
+}
+
+void VlcPlayer::setWindow(HWND window) {
+    if (mediaPlayer != nullptr)
+        libvlc_media_player_set_xwindow(
+            mediaPlayer, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
+}
+
+bool VlcPlayer::isMute() {
+    return mediaPlayer != nullptr && libvlc_audio_get_mute(mediaPlayer) != 0;
+}
+
+void VlcPlayer::toggleMute() {
+    if (mediaPlayer != nullptr)
+        libvlc_audio_set_mute(mediaPlayer, isMute() ? 0 : 1);
+}
+
+bool VlcPlayer::hasVideo() {
+    return mediaPlayer != nullptr && libvlc_video_get_track_count(mediaPlayer) != 0;
+}
+
+void VlcPlayer::attachEvents() {
+    if (eventManager == nullptr || eventCallback == nullptr)
+        return;
+    for (const libvlc_event_type_t type : kAttachedEvents)
+        libvlc_event_attach(eventManager, type, eventCallback, nullptr);
+}
