@@ -51,3 +51,100 @@ using HWND = HWND__*;
 
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+
+struct HMENU__;
+using HMENU = HMENU__*;
+
+// Drawing objects: a device context, and the objects that can be selected
+// into one (bitmaps, brushes, fonts) behind HGDIOBJ.
+struct HDC__;
+using HDC = HDC__*;
+struct HGDIOBJ__;
+using HGDIOBJ = HGDIOBJ__*;
+using HBITMAP = HGDIOBJ;
+using HBRUSH = HGDIOBJ;
+using HFONT = HGDIOBJ;
+
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON;
+struct HACCEL__;
+using HACCEL = HACCEL__*;
+
+// Resources and memory blocks.
+using HMODULE = HINSTANCE;
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
+
+struct HKEY__;
+using HKEY = HKEY__*;
+
+using COLORREF = DWORD; // red in the low byte, then green, then blue
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
+           (static_cast<COLORREF>(blue) << 16);
+}
+constexpr BYTE GetRValue(COLORREF color) {
+    return static_cast<BYTE>(color);
+}
+constexpr BYTE GetGValue(COLORREF color) {
+    return static_cast<BYTE>(color >> 8);
+}
+constexpr BYTE GetBValue(COLORREF color) {
+    return static_cast<BYTE>(color >> 16);
+}
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+// Packing of message parameters, as on Windows.
+constexpr WORD LOWORD(ULONG_PTR value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(ULONG_PTR value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
+    return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+    return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+// Signed coordinates packed in an LPARAM (mouse messages).
+constexpr int GET_X_LPARAM(LPARAM value) {
+    return static_cast<short>(LOWORD(value));
+}
+constexpr int GET_Y_LPARAM(LPARAM value) {
+    return static_cast<short>(HIWORD(value));
+}
+
+// A resource named by number instead of by text.
+inline LPCWSTR MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name) {
+    return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
+}
+
+// Converts between a window handle and the X11 window id it carries.
+inline HWND hwndFromXid(unsigned long xid) {
+    return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(xid));
+}
+inline unsigned long xidFromHwnd(HWND window) {
+    return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
+}

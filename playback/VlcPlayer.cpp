@@ -140,8 +140,8 @@ int VlcPlayer::getState() {
 
 void VlcPlayer::setWindow(HWND window) {
     if (mediaPlayer != nullptr)
-        libvlc_media_player_set_xwindow(
-            mediaPlayer, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
+        libvlc_media_player_set_xwindow(mediaPlayer,
+                                        static_cast<std::uint32_t>(xidFromHwnd(window)));
 }
 
 bool VlcPlayer::isMute() {

@@ -16,7 +16,7 @@ public:
 
     _XDisplay* display() const { return display_; }
     unsigned long window() const { return window_; }
-    HWND handle() const { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window_)); }
+    HWND handle() const { return hwndFromXid(window_); }
 
 private:
     _XDisplay* display_ = nullptr;
