@@ -148,3 +148,36 @@ inline HWND hwndFromXid(unsigned long xid) {
 inline unsigned long xidFromHwnd(HWND window) {
     return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
 }
+
+// A queued message, as GetMessage fills it.
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+// A font description, shared by font creation and the system's message font.
+constexpr int LF_FACESIZE = 32;
+struct LOGFONTW {
+    LONG lfHeight; // negative: character height in pixels; positive: cell height
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight; // 400 normal, 700 bold
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+};
+static_assert(sizeof(LOGFONTW) == 92);
