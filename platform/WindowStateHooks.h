@@ -8,6 +8,7 @@
 
 #include "platform/types.h"
 
+#include <X11/Xlib.h>
 #include <string>
 
 // A top-level or child window has just been created as an X11 window, before
@@ -29,3 +30,8 @@ void windowGeometryChanged(HWND window, int x, int y, int width, int height);
 
 // The window is about to be destroyed (before WM_DESTROY).
 void windowDestroying(HWND window);
+
+// Every X event read from the connection is offered here first (after the
+// XDND receiver): PropertyNotify of _NET_WM_STATE, MapNotify, UnmapNotify and
+// the like. Return true to consume the event; the default consumes nothing.
+bool windowStateX11Event(const XEvent& event);

@@ -59,6 +59,10 @@ const WindowClass* findClass(LPCWSTR name);
 // Calls the window procedure; 0 when the window is gone.
 LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Adds or drops a record; window.cpp does this around the X window's life.
+WindowRecord* addWindowRecord(HWND window);
+void removeWindowRecord(HWND window);
+
 // Forgets every window (the X connection is lost) without messages.
 void forgetAllWindows();
 

@@ -20,7 +20,31 @@ int logAndIgnoreError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+bool lost = false;
+
+int logIoError(Display*) {
+    std::fprintf(stderr, "X connection lost\n");
+    return 0;
+}
+
+// Called instead of exit(): the broken connection is left alone (closing it
+// would only fail again) and the message loop sees the loss.
+void noteConnectionLost(Display* display, void*) {
+    if (display == connection) {
+        connection = nullptr;
+        lost = true;
+    }
+}
+
 } // namespace
+
+Display* currentX11Display() {
+    return connection;
+}
+
+bool x11ConnectionLost() {
+    return lost;
+}
 
 Display* x11Display() {
     if (connection != nullptr)
@@ -29,8 +53,12 @@ Display* x11Display() {
     if (!threadsReady)
         return nullptr;
     connection = XOpenDisplay(nullptr);
-    if (connection != nullptr)
-        XSetErrorHandler(logAndIgnoreError);
+    if (connection == nullptr)
+        return nullptr;
+    lost = false;
+    XSetErrorHandler(logAndIgnoreError);
+    XSetIOErrorHandler(logIoError);
+    XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);
     return connection;
 }
 

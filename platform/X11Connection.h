@@ -14,6 +14,14 @@ Display* x11Display();
 // Closes the connection, if open. The next x11Display() opens a new one.
 void closeX11Display();
 
+// The open connection without opening one: null when none is open or it was
+// lost.
+Display* currentX11Display();
+// The server closed the connection (it died, or the client was killed). The
+// program keeps running: the message loop ends instead of the process. True
+// until x11Display() opens a new connection.
+bool x11ConnectionLost();
+
 // Runs X requests that may fail (a window that may be gone, a foreign window)
 // and reports whether any of them caused an X error. Synchronises with the
 // server, so use it for probes, not for drawing.
