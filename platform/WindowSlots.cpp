@@ -45,9 +45,9 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     case GWLP_ID:
         return record->id;
     case GWL_STYLE:
-        return static_cast<LONG_PTR>(static_cast<ULONG>(record->style));
+        return record->style;
     case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(static_cast<ULONG>(record->exStyle));
+        return record->exStyle;
     case GWLP_USERDATA:
         return record->userData;
     default:
@@ -67,9 +67,9 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     case GWLP_ID:
         return std::exchange(record->id, value);
     case GWL_STYLE:
-        return static_cast<ULONG>(setStyle(record, false, static_cast<LONG>(value)));
+        return setStyle(record, false, static_cast<LONG>(value));
     case GWL_EXSTYLE:
-        return static_cast<ULONG>(setStyle(record, true, static_cast<LONG>(value)));
+        return setStyle(record, true, static_cast<LONG>(value));
     case GWLP_USERDATA:
         return std::exchange(record->userData, value);
     default:
