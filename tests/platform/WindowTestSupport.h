@@ -4,6 +4,10 @@
 #pragma once
 
 // gtest first: X11 defines macros (None, Bool) that clash with its names.
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
+
 #include "platform/X11Connection.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -13,8 +17,10 @@
 #include <X11/extensions/XTest.h>
 #include <chrono>
 #include <functional>
-#include <gtest/gtest.h>
 #include <vector>
+
+// gtest's parameterised tests name a type None.
+#undef None
 
 struct Received {
     HWND window;
@@ -119,13 +125,13 @@ public:
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down, CurrentTime);
         XSync(display_, False);
     }
-    void tap(KeySym keysym, std::initializer_list<KeySym> modifiers = {}) {
+    void tap(KeySym keysym, const std::vector<KeySym>& modifiers = {}) {
         for (KeySym m : modifiers)
             key(m, true);
         key(keysym, true);
         key(keysym, false);
-        for (KeySym m : modifiers)
-            key(m, false);
+        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+            key(*m, false);
     }
     void moveTo(int x, int y) {
         XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
