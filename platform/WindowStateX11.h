@@ -31,6 +31,8 @@ struct Record {
     bool maximized = false; // kept here without a window manager only
     bool minimized = false; // kept here without a window manager only
     bool topmost = false;
+    bool haveFrame = false; // frame: the manager's frame when last managed
+    Extents frame;
     bool reported = false; // lastState/lastClient/lastOrigin are valid
     WPARAM lastState = 0;
     SIZE lastClient{};

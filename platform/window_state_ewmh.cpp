@@ -74,11 +74,48 @@ bool isTopLevel(Display* display, Window window) {
     return parent == DefaultRootWindow(display) || wmState(display, window) >= 0;
 }
 
+namespace {
+
+// Asks the manager what frame a window not mapped yet will get, so its outer
+// rectangle is right before the first show.
+std::vector<long> requestFrameExtents(Display* display, Window window) {
+    const Atom property = atom("_NET_FRAME_EXTENTS");
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    std::vector<long> values;
+    int budgetMs = 500;
+    do {
+        values = cardinals(display, window, property, XA_CARDINAL);
+    } while (values.size() < 4 && pollPause(display, budgetMs));
+    return values;
+}
+
+} // namespace
+
 Extents frameExtents(Display* display, Window window) {
-    const auto values = cardinals(display, window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    const bool managed = wmState(display, window) > 0;
+    Record* known = findRecord(hwndFromXid(window));
+    // Withdrawn again, a window gets the frame it had, whatever the manager
+    // left on the property.
+    if (!managed && known != nullptr && known->haveFrame)
+        return known->frame;
+    auto values = cardinals(display, window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (values.size() < 4 && windowManagerRunning(display) && isTopLevel(display, window))
+        values = requestFrameExtents(display, window);
     if (values.size() < 4)
         return {};
-    return {values[0], values[1], values[2], values[3]};
+    const Extents frame{values[0], values[1], values[2], values[3]};
+    if (managed) {
+        Record& state = record(hwndFromXid(window));
+        state.frame = frame;
+        state.haveFrame = true;
+    }
+    return frame;
 }
 
 bool hasNetState(Display* display, Window window, Atom state) {

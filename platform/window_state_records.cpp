@@ -91,22 +91,6 @@ bool framed(const Extents& frame) {
     return frame.left + frame.right + frame.top + frame.bottom > 0;
 }
 
-// Asks the manager what frame a window not mapped yet will get, so its outer
-// rectangle is right before the first show.
-void requestFrameExtents(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
-    event.xclient.format = 32;
-    XDeleteProperty(display, window, atom("_NET_FRAME_EXTENTS"));
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    waitFor(display, [&] {
-        return !cardinals(display, window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL).empty();
-    });
-}
-
 void applyDecorations(Display* display, HWND window, LONG style) {
     const Window xid = xidFromHwnd(window);
     const long decorations = decorationsFor(style);
@@ -117,7 +101,9 @@ void applyDecorations(Display* display, HWND window, LONG style) {
     if (!windowManagerRunning(display))
         return;
     if (wmState(display, xid) <= 0) {
-        requestFrameExtents(display, xid);
+        XDeleteProperty(display, xid, atom("_NET_FRAME_EXTENTS"));
+        record(window).haveFrame = false;
+        frameExtents(display, xid); // asks the manager again
         return;
     }
     // The frame changes when the manager has read the hints; undecorated

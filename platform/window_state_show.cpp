@@ -105,6 +105,9 @@ void restoreManaged(Display* display, HWND window) {
     } else if (managedIconic(display, xid)) {
         XMapWindow(display, xid); // de-iconifies, as ICCCM has it
         waitFor(display, [&] { return wmState(display, xid) == NormalState; });
+        // A window first mapped iconic was placed by the manager, not by us.
+        if (!managedMaximized(display, xid))
+            applyNormalRect(display, window);
     } else if (managedMaximized(display, xid)) {
         changeNetState(display, xid, false, vert, horz);
         waitFor(display, [&] { return !managedMaximized(display, xid); });
