@@ -203,6 +203,28 @@ TEST_F(XdndDropTest, DropOverChildGoesToTheAcceptingTopLevel) {
     EXPECT_EQ(point.y, 150);
 }
 
+TEST_F(XdndDropTest, AcceptingChildUnderThePointerGetsTheDrop) {
+    acceptFiles();
+    DragAcceptFiles(hwndFromXid(child), TRUE);
+    ASSERT_EQ(dragOnto(child, {folder.at("a.divx")}), 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].hwnd, hwndFromXid(child));
+    POINT point{};
+    EXPECT_EQ(DragQueryPoint(reinterpret_cast<HDROP>(posted[0].wParam), &point), TRUE);
+    EXPECT_EQ(point.x, 100);
+    EXPECT_EQ(point.y, 75);
+}
+
+TEST_F(XdndDropTest, AcceptingChildElsewhereLeavesTheDropToTheTopLevel) {
+    acceptFiles();
+    const Window corner = XCreateSimpleWindow(display, top, 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(display, corner);
+    DragAcceptFiles(hwndFromXid(corner), TRUE);
+    ASSERT_EQ(dragOnto(child, {folder.at("a.divx")}), 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].hwnd, hwndFromXid(top));
+}
+
 TEST_F(XdndDropTest, TooLongPathIsLeftOutOfTheDrop) {
     const std::string tooLong = "/" + std::string(kPathMax, 'a');
     acceptFiles();

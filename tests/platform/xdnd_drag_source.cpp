@@ -3,10 +3,11 @@
 //
 //   xdnd_drag_source WINDOW [options] [PATH...]
 //
-// WINDOW is an X window id; the drag goes to it or to its nearest ancestor
-// carrying XdndAware. The paths are offered as a text/uri-list of
-// percent-encoded file:// URIs. Options:
-//   --force            send to WINDOW even when no ancestor carries XdndAware
+// WINDOW is an X window id; the pointer is taken to be at its centre. As
+// desktop sources do, the drag goes to the top-level window containing it
+// (the child of the root) when that one carries XdndAware. The paths are
+// offered as a text/uri-list of percent-encoded file:// URIs. Options:
+//   --force            send to the top-level window even without XdndAware
 //   --many-types       offer more than three types (XdndTypeList)
 //   --no-uri-list      offer text/plain only
 //   --list TEXT        hand over TEXT as the uri-list instead of the paths
@@ -167,10 +168,8 @@ long awareVersion(Window window) {
     return version;
 }
 
-Window awareAncestor(Window window) {
-    while (window != None) {
-        if (awareVersion(window) >= 0)
-            return window;
+Window topLevelOf(Window window) {
+    for (;;) {
         Window root = None;
         Window parent = None;
         Window* children = nullptr;
@@ -179,9 +178,10 @@ Window awareAncestor(Window window) {
             return None;
         if (children != nullptr)
             XFree(children);
-        window = parent == root ? None : parent;
+        if (parent == root)
+            return window;
+        window = parent;
     }
-    return None;
 }
 
 void send(Atom type, long l1, long l2, long l3, long l4) {
@@ -289,11 +289,9 @@ int main(int argc, char** argv) {
     attributes.event_mask = PropertyChangeMask;
     source = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
                            CopyFromParent, CWEventMask, &attributes);
-    target = awareAncestor(options.window);
-    if (target == None && !options.force)
+    target = topLevelOf(options.window);
+    if (target == None || (awareVersion(target) < 0 && !options.force))
         return 2;
-    if (target == None)
-        target = options.window;
     const Time time = serverTime();
     XSetSelectionOwner(display, atoms.selection, source, time);
     sendEnter(options);
