@@ -353,6 +353,19 @@ TEST_F(XdndDropTest, MalformedMessagesAreConsumedHarmlessly) {
     EXPECT_EQ(posted.size(), 1u);
 }
 
+TEST_F(XdndDropTest, NullAndVanishedWindowsAreIgnored) {
+    const Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 9, 9, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    DragAcceptFiles(nullptr, TRUE);
+    DragAcceptFiles(hwndFromXid(gone), TRUE);
+    DragAcceptFiles(hwndFromXid(gone), FALSE);
+    acceptFiles();
+    ASSERT_EQ(dragOnto(top, {folder.at("a.divx")}), 0);
+    EXPECT_EQ(posted.size(), 1u);
+}
+
 class DyingSourceTest : public XdndDropTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(DyingSourceTest, NextDragStillWorks) {
