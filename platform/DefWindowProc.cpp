@@ -6,6 +6,7 @@
 #include "platform/window_state.h"
 
 LRESULT defaultTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT defaultStaticColors(HDC dc); // ControlClasses.cpp
 
 namespace {
 
@@ -122,6 +123,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return eraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_SYSCOMMAND:
         return systemCommand(window, wParam);
+    case WM_CTLCOLORSTATIC:
+        return defaultStaticColors(reinterpret_cast<HDC>(wParam));
     default:
         return 0;
     }
