@@ -1,8 +1,12 @@
 #include "platform/filedialog.h"
 
+#include "platform/ModalOwner.h"
+#include "platform/X11Connection.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 #include <cstddef>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,27 @@ BOOL runOpenFileDialog(OPENFILENAMEW* dialog, const ChildWait& wait) {
     return TRUE;
 }
 
+namespace {
+
+bool hasInput(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0;
+}
+
+// Waits for the chooser's output inside a nested message loop, so that the
+// owner's timers and painting go on while the chooser is open.
+void waitInMessageLoop(int readFd) {
+    if (!runNestedLoop([readFd] { return hasInput(readFd); }, readFd))
+        blockingChildWait(readFd); // the loop is ending: just let the chooser finish
+}
+
+} // namespace
+
 BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) {
-    return runOpenFileDialog(dialog, modalChildWait());
+    if (dialog == nullptr || currentX11Display() == nullptr)
+        return runOpenFileDialog(dialog, modalChildWait());
+    // The owner takes no input while the chooser is open, as with any modal
+    // dialog.
+    ModalOwner owner(modalOwnerOf(dialog->hwndOwner));
+    return runOpenFileDialog(dialog, waitInMessageLoop);
 }
