@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <sys/utsname.h>
 #include <thread>
 
 namespace {
@@ -111,4 +112,15 @@ void OutputDebugStringA(LPCSTR text) {
         return;
     std::fwrite(text, 1, std::strlen(text), stderr);
     std::fflush(stderr);
+}
+
+BOOL GetVersionExW(OSVERSIONINFOW* info) {
+    if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))
+        return FALSE;
+    unsigned major = 0, minor = 0, patch = 0;
+    utsname name{};
+    if (uname(&name) == 0)
+        std::sscanf(name.release, "%u.%u.%u", &major, &minor, &patch);
+    *info = {sizeof(OSVERSIONINFOW), major, minor, patch, VER_PLATFORM_WIN32_NT, {}};
+    return TRUE;
 }

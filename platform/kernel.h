@@ -36,3 +36,20 @@ BOOL CloseHandle(HANDLE handle);
 // own line feed). Any thread.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);
+
+// The operating system's version as Windows reports its own: here the
+// kernel's release (major.minor.patch from uname). dwPlatformId is
+// VER_PLATFORM_WIN32_NT, the only family the program distinguishes from.
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFOW {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFOW) == 276);
+
+// Fills the record; FALSE when its size field is not sizeof(OSVERSIONINFOW).
+BOOL GetVersionExW(OSVERSIONINFOW* info);

@@ -155,3 +155,11 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 // uiParam) is 504, or 500 as before the padded border; the fonts are the
 // default GUI font. FALSE for other actions, a null buffer or a wrong size.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+
+// Layered windows: the key colour and constant alpha are accepted for any
+// window with WS_EX_LAYERED (FALSE otherwise). A top-level window's alpha
+// reaches a compositing manager as its opacity; the key colour, and both on
+// child windows, have no effect on X11.
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 #include "platform/kernel.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/utsname.h>
 #include <thread>
 
 namespace {
@@ -82,6 +85,25 @@ TEST(DebugOutput, WritesTheLineToStandardError) {
     OutputDebugStringW(u"handleProc: \u00e9v\xdcff\n");
     OutputDebugStringW(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "handleProc: \xc3\xa9v\xef\xbf\xbd\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(VersionQuery, ReportsTheKernelReleaseAndChecksTheRecordSize) {
+    OSVERSIONINFOW info{};
+    EXPECT_FALSE(GetVersionExW(&info)); // size not set
+    EXPECT_FALSE(GetVersionExW(nullptr));
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExW(&info));
+    utsname name{};
+    ASSERT_EQ(uname(&name), 0);
+    unsigned major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(name.release, "%u.%u", &major, &minor), 2);
+    EXPECT_EQ(info.dwMajorVersion, major);
+    EXPECT_EQ(info.dwMinorVersion, minor);
+    EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
 }
 
 } // namespace
