@@ -1,5 +1,7 @@
 // Shared by the painting tests: a recording window whose WM_PAINT keeps the
-// PAINTSTRUCT it was given, and pixels read back from the X server.
+// PAINTSTRUCT it was given, and pixels read back from the X server. The tests
+// put their windows away from where the others put theirs: all share one X
+// server and run in parallel, and a stranger window would expose ours.
 #pragma once
 
 #include "platform/gdi.h"

@@ -56,7 +56,7 @@ protected:
 
 TEST_P(PaintErase, BeginPaintErasesWithTheClassBrushWhenAsked) {
     const EraseCase& c = GetParam();
-    const HWND window = paintedWindow(c.className, 100, 100, 120, 80);
+    const HWND window = paintedWindow(c.className, 900, 700, 120, 80);
     paintMarker(window);
     ASSERT_EQ(windowPixel(window, 60, 40), rgbOf(kMarker));
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PaintTest, BackgroundLeftToThePainterWhenNothingErasesIt) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 120, 80); // no class brush
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 120, 80); // no class brush
     InvalidateRect(window, nullptr, TRUE);
     ASSERT_TRUE(pumpUntil([&] { return !paints.empty(); }));
     EXPECT_EQ(receivedOf(WM_ERASEBKGND).size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(PaintTest, BackgroundLeftToThePainterWhenNothingErasesIt) {
 }
 
 TEST_F(PaintErase, ExposureErasesToo) {
-    const HWND window = makeShownWindow(u"BlueBrushClass", 100, 100, 120, 80);
+    const HWND window = makeShownWindow(u"BlueBrushClass", 900, 700, 120, 80);
     windows.push_back(window);
     ASSERT_TRUE(pumpUntil([&] { return !paints.empty() && !hasPendingPaint(window); }));
     EXPECT_TRUE(wasReceived(window, WM_ERASEBKGND));

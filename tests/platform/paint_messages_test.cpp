@@ -8,7 +8,7 @@ namespace {
 using PaintMessages = PaintTest;
 
 TEST_F(PaintMessages, MappingPaintsTheWholeClientArea) {
-    const HWND window = makeShownWindow(u"PaintClass", 100, 100, 160, 90);
+    const HWND window = makeShownWindow(u"PaintClass", 900, 700, 160, 90);
     windows.push_back(window);
     ASSERT_TRUE(pumpUntil([&] { return !paints.empty() && !hasPendingPaint(window); }));
     EXPECT_EQ(paints.back().rcPaint, (RECT{0, 0, 160, 90}));
@@ -16,8 +16,8 @@ TEST_F(PaintMessages, MappingPaintsTheWholeClientArea) {
 }
 
 TEST_F(PaintMessages, UncoveringPaintsTheUncoveredPart) {
-    const HWND below = paintedWindow(u"PaintClass", 100, 100, 200, 150);
-    const HWND cover = paintedWindow(u"PaintClass", 150, 120, 50, 40);
+    const HWND below = paintedWindow(u"PaintClass", 900, 700, 200, 150);
+    const HWND cover = paintedWindow(u"PaintClass", 950, 720, 50, 40);
     ASSERT_FALSE(hasPendingPaint(below));
 
     ShowWindow(cover, SW_HIDE);
@@ -30,7 +30,7 @@ TEST_F(PaintMessages, UncoveringPaintsTheUncoveredPart) {
 // Each posted message posts the next one from its handler: the paint must
 // wait for the whole chain, not slip in between two rounds of the loop.
 TEST_F(PaintMessages, PaintWaitsUntilThePostedMessagesAreHandled) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 200, 150);
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 200, 150);
     constexpr WPARAM chain = 5;
     auto paint = extraHandling();
     extraHandling() = [&](HWND w, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
@@ -62,7 +62,7 @@ struct InvalidationCase {
 class Invalidation : public PaintTest, public ::testing::WithParamInterface<InvalidationCase> {};
 
 TEST_P(Invalidation, OnePaintCoversTheBoundingBox) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 200, 150);
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 200, 150);
     for (const RECT& rect : GetParam().rects)
         EXPECT_TRUE(InvalidateRect(window, rect.left == -1 ? nullptr : &rect, FALSE));
     RECT update{};
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PaintMessages, EmptyRectangleAloneLeavesTheWindowValid) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 200, 150);
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 200, 150);
     const RECT empty{40, 40, 40, 80};
     EXPECT_TRUE(InvalidateRect(window, &empty, TRUE));
     EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
@@ -104,7 +104,7 @@ struct ValidationCase {
 class Validation : public PaintTest, public ::testing::WithParamInterface<ValidationCase> {};
 
 TEST_P(Validation, StopsAPendingPaintOnlyWhenItCoversTheInvalidArea) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 200, 150);
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 200, 150);
     const RECT invalid{10, 10, 50, 50};
     InvalidateRect(window, &invalid, TRUE);
     EXPECT_TRUE(ValidateRect(window, GetParam().whole ? nullptr : &GetParam().validated));
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, Validation,
                                            ValidationCase{"exact", false, {10, 10, 50, 50}, false},
                                            ValidationCase{"part", false, {10, 10, 30, 50}, true},
                                            ValidationCase{
-                                               "elsewhere", false, {100, 100, 120, 120}, true}),
+                                               "elsewhere", false, {900, 700, 120, 120}, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PaintMessages, UpdateWindowPaintsAtOnceAndOnlyWhenInvalid) {
-    const HWND window = paintedWindow(u"PaintClass", 100, 100, 200, 150);
+    const HWND window = paintedWindow(u"PaintClass", 900, 700, 200, 150);
     EXPECT_TRUE(UpdateWindow(window));
     EXPECT_TRUE(paints.empty()) << "a valid window is not painted";
 
