@@ -1,12 +1,15 @@
 #include "platform/WindowTable.h"
 #include "platform/X11Connection.h"
 #include "platform/gdi.h"
+#include "platform/icons.h"
 #include "platform/input.h"
 #include "platform/paint.h"
 #include "platform/window_state.h"
 
 LRESULT defaultTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT defaultStaticColors(HDC dc); // ControlClasses.cpp
+
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,18 @@ LRESULT paintAndValidate(HWND window) {
     return 0;
 }
 
+// Keeps the icon of that kind and hands it to the window manager. Returns the
+// icon the window had before.
+LRESULT setIcon(HWND window, WPARAM kind, HICON icon) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return 0;
+    HICON& slot = record->icons[kind == ICON_BIG ? 1 : 0];
+    const HICON previous = std::exchange(slot, icon);
+    applyWindowIcon(window, icon);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 } // namespace
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,6 +140,12 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return systemCommand(window, wParam);
     case WM_CTLCOLORSTATIC:
         return defaultStaticColors(reinterpret_cast<HDC>(wParam));
+    case WM_SETICON:
+        return setIcon(window, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON:
+        return findWindow(window) ? reinterpret_cast<LRESULT>(
+                                        findWindow(window)->icons[wParam == ICON_BIG ? 1 : 0])
+                                  : 0;
     default:
         return 0;
     }

@@ -115,6 +115,8 @@ void pumpX11Events(Display* display) {
     while (XPending(display) > 0 && currentX11Display() == display) {
         XEvent event;
         XNextEvent(display, &event);
+        if (currentX11Display() != display)
+            break; // the connection broke while reading: the event is not real
         if (XFilterEvent(&event, None))
             continue;
         translateX11Event(event);

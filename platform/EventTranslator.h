@@ -13,6 +13,9 @@ void translateX11Event(XEvent& event);
 
 // Keyboard and mouse halves (Keyboard.cpp, Mouse.cpp).
 void translateKeyEvent(XKeyEvent& event);
+// Moves GetKeyState on to the state as of this key message, once the program
+// takes it from the queue.
+void keyMessageTaken(const MSG& message);
 void translateButtonEvent(XButtonEvent& event);
 void translateMotionEvent(XMotionEvent& event);
 void noteCrossingEvent(XCrossingEvent& event);

@@ -13,7 +13,21 @@
 
 namespace {
 
-std::array<BYTE, 256> keyState{}; // 0x80 down, 0x01 toggled
+// Key states (0x80 down, 0x01 toggled), twice over: as the X events read so
+// far leave them, and as GetKeyState reports them, which follows the key
+// messages the program has taken from the queue. Keys read ahead of the
+// program (a quick Ctrl+O is read whole at once) must not change what an
+// earlier key message sees.
+using KeyStates = std::array<BYTE, 256>;
+KeyStates keyState{};
+KeyStates reportedState{};
+
+// The state after each queued key message, until the message is taken.
+struct KeyStateSnapshot {
+    MSG message;
+    KeyStates state;
+};
+std::deque<KeyStateSnapshot> snapshots;
 
 struct TypedCharacter {
     HWND window;
@@ -191,7 +205,23 @@ void translateKeyEvent(XKeyEvent& event) {
     const DWORD time = messageTime();
     if (down)
         rememberCharacter(target, lParam, time, typedCharacter(event));
-    enqueueMessage(MSG{target, message, static_cast<WPARAM>(key.vk), lParam, time, {}});
+    const MSG queued{target, message, static_cast<WPARAM>(key.vk), lParam, time, {}};
+    snapshots.push_back({queued, keyState});
+    if (snapshots.size() > 256)
+        snapshots.pop_front();
+    enqueueMessage(queued);
+}
+
+void keyMessageTaken(const MSG& message) {
+    if (message.message < WM_KEYDOWN || message.message > WM_SYSKEYUP)
+        return;
+    for (auto it = snapshots.begin(); it != snapshots.end(); ++it)
+        if (it->message.hwnd == message.hwnd && it->message.message == message.message &&
+            it->message.lParam == message.lParam && it->message.time == message.time) {
+            reportedState = it->state;
+            snapshots.erase(snapshots.begin(), it + 1);
+            return;
+        }
 }
 
 BOOL TranslateMessage(const MSG* message) {
@@ -212,7 +242,7 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 SHORT GetKeyState(int virtualKey) {
-    const BYTE state = keyState[static_cast<size_t>(virtualKey) & 0xFF];
+    const BYTE state = reportedState[static_cast<size_t>(virtualKey) & 0xFF];
     return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
 }
 

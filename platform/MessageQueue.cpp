@@ -63,8 +63,10 @@ bool takePosted(MSG* message, HWND window, UINT filterMin, UINT filterMax, bool 
             it = posted.begin();
             continue;
         }
-        if (remove)
+        if (remove) {
             posted.erase(it);
+            keyMessageTaken(m);
+        }
         *message = m;
         return true;
     }

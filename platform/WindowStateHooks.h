@@ -1,8 +1,7 @@
 // Hooks from the window records (window.cpp) into the window-state area
 // (window_state.cpp): the window records own the data, the state area turns it
 // into X11 properties, window-manager hints and geometry. The window-state
-// area defines these functions; window.cpp carries weak do-nothing
-// definitions so each side links while the other is being written.
+// area defines these functions (window_state_records.cpp).
 // All run on the user-interface thread.
 #pragma once
 

@@ -63,17 +63,6 @@ WindowClass* storeClass(const WNDCLASSEXW& info, bool builtIn) {
 
 } // namespace
 
-__attribute__((weak)) void registerControlClasses() {
-    for (const char16_t* name : {u"STATIC", u"BUTTON"}) {
-        WNDCLASSEXW info{};
-        info.cbSize = sizeof info;
-        info.lpfnWndProc = DefWindowProcW;
-        info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        info.lpszClassName = name;
-        registerBuiltInClass(info);
-    }
-}
-
 void registerBuiltInClass(const WNDCLASSEXW& windowClass) {
     if (windowClass.lpszClassName == nullptr || IS_INTRESOURCE(windowClass.lpszClassName))
         return;

@@ -29,6 +29,7 @@ struct WindowRecord {
     std::u16string text;
     HFONT font = nullptr;
     HCURSOR cursor = nullptr;   // shown over the window (class cursor or SetCursor)
+    HICON icons[2] = {};        // ICON_SMALL, ICON_BIG, as WM_SETICON gave them
     std::vector<HWND> children; // WS_CHILD windows, in creation order
     bool destroying = false;
     // Painting: the bounding box of what needs repainting, in client pixels.
@@ -51,8 +52,7 @@ std::vector<HWND> allWindows();
 // registerControlClasses().
 void registerBuiltInClass(const WNDCLASSEXW& windowClass);
 // Called once, on the first class lookup. The controls area defines it
-// (static, button, tooltip); the weak default registers "STATIC" and "BUTTON"
-// with DefWindowProcW.
+// (ControlClasses.cpp: static, button, tooltip).
 void registerControlClasses();
 const WindowClass* findClass(LPCWSTR name);
 

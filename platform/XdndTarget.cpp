@@ -242,7 +242,8 @@ void onClientMessage(Display* display, const XClientMessageEvent& message) {
 } // namespace
 
 bool handleXdndEvent(const XEvent& event) {
-    Display* display = x11Display();
+    // Never opens a connection: events only come from the current one.
+    Display* display = currentX11Display();
     if (display == nullptr || event.xany.display != display)
         return false;
     const XdndAtoms& atoms = xdndAtoms(display);

@@ -8,16 +8,6 @@
 
 #include <algorithm>
 
-// Defaults until the window-state area defines these hooks.
-__attribute__((weak)) void windowCreated(HWND) {}
-__attribute__((weak)) void applyStyleChange(HWND, bool, LONG, LONG) {}
-__attribute__((weak)) void applyTitle(HWND, const std::u16string&) {}
-__attribute__((weak)) void windowGeometryChanged(HWND, int, int, int, int) {}
-__attribute__((weak)) void windowDestroying(HWND) {}
-__attribute__((weak)) bool windowStateX11Event(const XEvent&) {
-    return false;
-}
-
 void focusLostWith(HWND window);   // focus.cpp
 void captureLostWith(HWND window); // Mouse.cpp
 

@@ -178,3 +178,17 @@ void windowGeometryChanged(HWND window, int, int, int, int) {
 void windowDestroying(HWND window) {
     forgetRecord(window);
 }
+
+// A maximise, minimise or restore done by the window manager shows only as a
+// change of _NET_WM_STATE or WM_STATE: report the window's new state.
+bool windowStateX11Event(const XEvent& event) {
+    if (event.type != PropertyNotify)
+        return false;
+    const Atom property = event.xproperty.atom;
+    if (property != atom("_NET_WM_STATE") && property != atom("WM_STATE"))
+        return false;
+    const HWND window = hwndFromXid(event.xproperty.window);
+    if (findRecord(window) != nullptr)
+        windowGeometryChanged(window, 0, 0, 0, 0);
+    return false; // others may want the event too
+}
