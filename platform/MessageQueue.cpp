@@ -108,7 +108,9 @@ void waitForActivity(int extraFd) {
     Display* display = currentX11Display();
     if (display != nullptr) {
         XFlush(display);
-        if (XEventsQueued(display, QueuedAlready) > 0)
+        // The flush may find the connection gone; the loop must see that now,
+        // not wait on a descriptor that will never wake it.
+        if (currentX11Display() != display || XEventsQueued(display, QueuedAlready) > 0)
             return;
     }
     pollfd fds[3];
