@@ -86,6 +86,7 @@ bool peekInternal(MSG* message, HWND window, UINT filterMin, UINT filterMax, boo
         pumpX11Events(display);
     if (connectionLost()) {
         forgetAllWindows();
+        reportX11ConnectionLoss();
         *message = quitMessage(0);
         return true;
     }

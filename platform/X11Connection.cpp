@@ -21,6 +21,10 @@ int logAndIgnoreError(Display* display, XErrorEvent* error) {
 }
 
 bool lost = false;
+// Until the message loop has reported a loss, nothing may open a new
+// connection behind its back: a handler still running when the old one broke
+// would otherwise reopen it, and the loop would wait on the new one forever.
+bool lossReported = false;
 
 int logIoError(Display*) {
     std::fprintf(stderr, "X connection lost\n");
@@ -46,9 +50,15 @@ bool x11ConnectionLost() {
     return lost;
 }
 
+void reportX11ConnectionLoss() {
+    lossReported = lost;
+}
+
 Display* x11Display() {
     if (connection != nullptr)
         return connection;
+    if (lost && !lossReported)
+        return nullptr;
     static const bool threadsReady = XInitThreads() != 0;
     if (!threadsReady)
         return nullptr;
@@ -56,6 +66,7 @@ Display* x11Display() {
     if (connection == nullptr)
         return nullptr;
     lost = false;
+    lossReported = false;
     XSetErrorHandler(logAndIgnoreError);
     XSetIOErrorHandler(logIoError);
     XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);

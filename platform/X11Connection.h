@@ -21,6 +21,9 @@ Display* currentX11Display();
 // program keeps running: the message loop ends instead of the process. True
 // until x11Display() opens a new connection.
 bool x11ConnectionLost();
+// Called by the message loop once it has told the program of a lost
+// connection; only then may x11Display() open a new one.
+void reportX11ConnectionLoss();
 
 // Runs X requests that may fail (a window that may be gone, a foreign window)
 // and reports whether any of them caused an X error. Synchronises with the

@@ -8,7 +8,8 @@
 namespace wstate {
 
 Atom atom(const char* name) {
-    return XInternAtom(x11Display(), name, False);
+    Display* display = x11Display();
+    return display != nullptr ? XInternAtom(display, name, False) : None;
 }
 
 std::vector<long> cardinals(Display* display, Window window, Atom property, Atom type) {

@@ -182,7 +182,7 @@ void windowDestroying(HWND window) {
 // A maximise, minimise or restore done by the window manager shows only as a
 // change of _NET_WM_STATE or WM_STATE: report the window's new state.
 bool windowStateX11Event(const XEvent& event) {
-    if (event.type != PropertyNotify)
+    if (event.type != PropertyNotify || event.xany.display != currentX11Display())
         return false;
     const Atom property = event.xproperty.atom;
     if (property != atom("_NET_WM_STATE") && property != atom("WM_STATE"))
