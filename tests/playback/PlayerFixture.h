@@ -71,6 +71,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return player.isPlaying(); })) << clip;
     }
 
-    XWindow window; // made first: it initialises Xlib for threads
+    // Made first: it initialises Xlib for threads. Off screen, so that the
+    // video never covers a window whose pixels another test, running at the
+    // same time on the same server, reads back.
+    XWindow window{320, 240, -2000, -2000};
     VlcPlayer player;
 };

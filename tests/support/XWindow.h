@@ -9,7 +9,8 @@ struct _XDisplay;
 
 class XWindow {
 public:
-    XWindow(int width = 320, int height = 240);
+    // A mapped window at (x, y) on the root window.
+    XWindow(int width = 320, int height = 240, int x = 0, int y = 0);
     ~XWindow();
     XWindow(const XWindow&) = delete;
     XWindow& operator=(const XWindow&) = delete;
