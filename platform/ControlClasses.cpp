@@ -6,25 +6,11 @@
 
 #include <algorithm>
 
-namespace {
-
-void registerControl(LPCWSTR name, WNDPROC procedure, UINT style) {
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.style = style;
-    info.lpfnWndProc = procedure;
-    info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    info.lpszClassName = name;
-    registerBuiltInClass(info);
-}
-
-} // namespace
-
-// Replaces core's weak default. This file is always linked, because
-// DefWindowProcW calls defaultStaticColors.
+// This file is always linked, because DefWindowProcW calls
+// defaultStaticColors.
 void registerControlClasses() {
-    registerControl(u"STATIC", staticControlProcedure, CS_PARENTDC);
-    registerControl(u"BUTTON", buttonControlProcedure, CS_PARENTDC);
+    registerBuiltInClass(builtInClassRecord(u"STATIC", staticControlProcedure, CS_PARENTDC));
+    registerBuiltInClass(builtInClassRecord(u"BUTTON", buttonControlProcedure, CS_PARENTDC));
 }
 
 LRESULT defaultStaticColors(HDC dc) {

@@ -128,14 +128,9 @@ DialogState& addDialogState(HWND dialog) {
 void ensureDialogClass() {
     if (const WindowClass* known = findClass(WC_DIALOG); known != nullptr && known->builtIn)
         return;
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.style = CS_DBLCLKS | CS_SAVEBITS;
-    info.lpfnWndProc = dialogWindowProc;
+    WNDCLASSEXW info = builtInClassRecord(WC_DIALOG, dialogWindowProc, CS_DBLCLKS | CS_SAVEBITS);
     info.cbWndExtra = 3 * sizeof(LONG_PTR);
-    info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     info.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
-    info.lpszClassName = WC_DIALOG;
     registerBuiltInClass(info);
 }
 

@@ -194,12 +194,7 @@ LRESULT boxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void registerBoxClass() {
     if (const WindowClass* known = findClass(kClassName); known != nullptr && known->builtIn)
         return;
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = boxProcedure;
-    info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    info.lpszClassName = kClassName;
-    registerBuiltInClass(info);
+    registerBuiltInClass(builtInClassRecord(kClassName, boxProcedure));
 }
 
 HWND createBox(HWND owner, LPCWSTR caption, BoxState& box) {

@@ -165,13 +165,7 @@ LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void registerMenuClass() {
     if (const WindowClass* known = findClass(kClassName); known != nullptr && known->builtIn)
         return;
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof info;
-    info.style = CS_SAVEBITS;
-    info.lpfnWndProc = menuProcedure;
-    info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    info.lpszClassName = kClassName;
-    registerBuiltInClass(info);
+    registerBuiltInClass(builtInClassRecord(kClassName, menuProcedure, CS_SAVEBITS));
 }
 
 int placeAlong(int point, int size, int screen, UINT alignment, UINT centre, UINT far) {

@@ -189,14 +189,7 @@ LRESULT tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX))
         return FALSE;
-    if (findClass(TOOLTIPS_CLASSW) == nullptr) {
-        WNDCLASSEXW info{};
-        info.cbSize = sizeof info;
-        info.style = CS_SAVEBITS;
-        info.lpfnWndProc = tooltipProcedure;
-        info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        info.lpszClassName = TOOLTIPS_CLASSW;
-        registerBuiltInClass(info);
-    }
+    if (findClass(TOOLTIPS_CLASSW) == nullptr)
+        registerBuiltInClass(builtInClassRecord(TOOLTIPS_CLASSW, tooltipProcedure, CS_SAVEBITS));
     return TRUE;
 }

@@ -63,6 +63,16 @@ WindowClass* storeClass(const WNDCLASSEXW& info, bool builtIn) {
 
 } // namespace
 
+WNDCLASSEXW builtInClassRecord(LPCWSTR name, WNDPROC procedure, UINT style) {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    info.style = style;
+    info.lpfnWndProc = procedure;
+    info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    info.lpszClassName = name;
+    return info;
+}
+
 void registerBuiltInClass(const WNDCLASSEXW& windowClass) {
     if (windowClass.lpszClassName == nullptr || IS_INTRESOURCE(windowClass.lpszClassName))
         return;

@@ -51,6 +51,9 @@ std::vector<HWND> allWindows();
 // not be registered yet. The controls area calls it from
 // registerControlClasses().
 void registerBuiltInClass(const WNDCLASSEXW& windowClass);
+// The record every class of the layer starts from: the procedure, the class
+// style and the arrow cursor.
+WNDCLASSEXW builtInClassRecord(LPCWSTR name, WNDPROC procedure, UINT style = 0);
 // Called once, on the first class lookup. The controls area defines it
 // (ControlClasses.cpp: static, button, tooltip).
 void registerControlClasses();
