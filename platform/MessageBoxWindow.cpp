@@ -46,15 +46,6 @@ BoxState* stateOf(HWND window) {
     return reinterpret_cast<BoxState*>(record->userData);
 }
 
-HFONT messageFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW font = defaultGuiLogFont();
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = metrics.lfMessageFont;
-    return CreateFontIndirectW(&font);
-}
-
 SIZE measureText(HFONT font, const std::u16string& text) {
     RECT rect{0, 0, 0, 0};
     HDC dc = CreateCompatibleDC(nullptr);
@@ -221,7 +212,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     BoxState box;
     box.text = text != nullptr ? text : u"";
     box.icon = type & MB_ICONMASK;
-    box.font = messageFont();
+    box.font = createMessageFont();
     layOut(box);
     const HWND topOwner = modalOwnerOf(owner);
     HWND window = createBox(topOwner, caption, box);

@@ -2,6 +2,7 @@
 
 #include "platform/WindowTable.h"
 #include "platform/X11Connection.h"
+#include "platform/gdi.h"
 #include "platform/window_state.h"
 
 #include <X11/Xatom.h>
@@ -58,4 +59,13 @@ void markAsDialogOf(HWND window, HWND owner) {
     Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, xid, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+HFONT createMessageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW font = defaultGuiLogFont();
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = metrics.lfMessageFont;
+    return CreateFontIndirectW(&font);
 }

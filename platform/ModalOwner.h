@@ -31,6 +31,9 @@ HWND modalOwnerOf(HWND window);
 // area without one), kept inside the work area. Returns its top-left corner.
 POINT centredPosition(HWND owner, int width, int height);
 
+// A new font as the system's message font; the caller deletes it.
+HFONT createMessageFont();
+
 // Marks the top-level window as a dialog of its owner for the window manager
 // (WM_TRANSIENT_FOR and the dialog window type).
 void markAsDialogOf(HWND window, HWND owner);

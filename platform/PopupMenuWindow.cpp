@@ -190,15 +190,6 @@ POINT menuPosition(const MenuSession& menu, int x, int y) {
                             TPM_BOTTOMALIGN)};
 }
 
-HFONT menuFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW font = defaultGuiLogFont();
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = metrics.lfMessageFont;
-    return CreateFontIndirectW(&font);
-}
-
 void grabInput(HWND window) {
     SetCapture(window);
     if (Display* display = x11Display())
@@ -251,7 +242,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     if (!items || items->empty() || findWindow(owner) == nullptr)
         return FALSE;
     state.items = *items;
-    state.font = menuFont();
+    state.font = createMessageFont();
     const UINT chosen = runMenu(state, x, y);
     DeleteObject(state.font);
     if ((flags & TPM_RETURNCMD) != 0)
