@@ -6,7 +6,7 @@
 // window (target: under 1 ms) and the median of a bare XPutImage of the same
 // pixels as the reference, each followed by a round trip to the server so the
 // server's work is counted, and their ratio.
-#include "platform/X11Connection.h"
+#include "platform/core/X11Connection.h"
 #include "platform/gdi.h"
 
 #include <X11/Xutil.h>

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 // clang-format on
 
-#include "platform/X11Connection.h"
+#include "platform/core/X11Connection.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"

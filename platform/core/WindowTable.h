@@ -1,0 +1,80 @@
+// The program's window records and classes, keyed by X11 window id. Internal
+// to platform/: the window-state, drawing, dialog and control areas read and
+// update records here. User-interface thread only.
+#pragma once
+
+#include "platform/window.h"
+
+#include <X11/Xlib.h>
+#include <string>
+#include <vector>
+
+struct WindowClass {
+    std::u16string name;
+    WNDCLASSEXW info{}; // lpszClassName points into name
+    bool builtIn = false;
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    const WindowClass* windowClass = nullptr; // classes are never freed while used
+    WNDPROC procedure = nullptr;
+    LONG style = 0;
+    LONG exStyle = 0;
+    HWND parent = nullptr; // the X parent for WS_CHILD windows, else the owner
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR dialogSlots[3] = {}; // DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER
+    std::u16string text;
+    HFONT font = nullptr;
+    HCURSOR cursor = nullptr;   // shown over the window (class cursor or SetCursor)
+    HICON icons[2] = {};        // ICON_SMALL, ICON_BIG, as WM_SETICON gave them
+    std::vector<HWND> children; // WS_CHILD windows, in creation order
+    bool destroying = false;
+    // Painting: the bounding box of what needs repainting, in client pixels.
+    bool invalid = false;
+    bool erase = false;
+    RECT invalidRect{};
+    // Input.
+    DWORD lastClickTime = 0;
+};
+
+// The record of one of the program's windows, or null (also for null).
+WindowRecord* findWindow(HWND window);
+// The nearest ancestor (or the window itself) without WS_CHILD.
+HWND topLevelOf(HWND window);
+// Every live window of the program, parents before children.
+std::vector<HWND> allWindows();
+
+// Registers a built-in class: replaces the entry of that name, which need
+// not be registered yet. The controls area calls it from
+// registerControlClasses().
+void registerBuiltInClass(const WNDCLASSEXW& windowClass);
+// The record every class of the layer starts from: the procedure, the class
+// style and the arrow cursor.
+WNDCLASSEXW builtInClassRecord(LPCWSTR name, WNDPROC procedure, UINT style = 0);
+// Called once, on the first class lookup. The controls area defines it
+// (ControlClasses.cpp: static, button, tooltip).
+void registerControlClasses();
+const WindowClass* findClass(LPCWSTR name);
+
+// DefWindowProcW's handling of WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH
+// on the record's text (WindowSlots.cpp).
+LRESULT defaultTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Calls the window procedure; 0 when the window is gone.
+LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Adds or drops a record; window.cpp does this around the X window's life.
+WindowRecord* addWindowRecord(HWND window);
+void removeWindowRecord(HWND window);
+
+// Forgets every window (the X connection is lost) without messages.
+void forgetAllWindows();
+
+// The X event mask every window of the program selects.
+constexpr long kWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                  ButtonReleaseMask | PointerMotionMask | ExposureMask |
+                                  StructureNotifyMask | SubstructureNotifyMask | FocusChangeMask |
+                                  EnterWindowMask | LeaveWindowMask | PropertyChangeMask;

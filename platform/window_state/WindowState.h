@@ -1,0 +1,115 @@
+// Internal to the window-state area: the X11 and EWMH pieces its files share,
+// and the state the layer keeps per window.
+#pragma once
+
+#include "platform/core/X11Connection.h"
+#include "platform/types.h"
+
+#include <X11/Xlib.h>
+#include <vector>
+
+namespace wstate {
+
+struct Extents {
+    long left = 0;
+    long right = 0;
+    long top = 0;
+    long bottom = 0;
+};
+
+struct Icon {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels; // one ARGB value per long, as Xlib wants
+};
+
+// What the layer remembers of a window beyond what X11 and the window
+// manager hold.
+struct Record {
+    RECT normal{}; // restored outer rectangle, screen coordinates
+    bool haveNormal = false;
+    bool maximized = false; // kept here without a window manager only
+    bool minimized = false; // kept here without a window manager only
+    bool topmost = false;
+    bool haveFrame = false; // frame: the manager's frame when last managed
+    Extents frame;
+    bool reported = false; // lastState/lastClient/lastOrigin are valid
+    WPARAM lastState = 0;
+    SIZE lastClient{};
+    POINT lastOrigin{};
+    std::vector<Icon> icons;
+};
+
+Record& record(HWND window);
+Record* findRecord(HWND window);
+void forgetRecord(HWND window);
+
+Atom atom(const char* name);
+
+// A window manager that follows EWMH runs (_NET_SUPPORTING_WM_CHECK).
+bool windowManagerRunning(Display* display);
+
+// Attributes of a live window; false for a dead or null one.
+bool liveAttributes(Display* display, Window window, XWindowAttributes* attributes);
+
+// A top-level window: its X parent is the root or a window manager's frame.
+// Child windows sit in another window of the program.
+bool isTopLevel(Display* display, Window window);
+Window parentOf(Display* display, Window window);
+
+// Reads a 32-bit property as longs (Xlib's format); empty when absent.
+std::vector<long> cardinals(Display* display, Window window, Atom property, Atom type);
+
+Extents frameExtents(Display* display, Window window);
+bool hasNetState(Display* display, Window window, Atom state);
+// Adds or removes up to two _NET_WM_STATE atoms: through the window manager
+// for a managed window, on the property for one not mapped yet.
+void changeNetState(Display* display, Window window, bool add, Atom first, Atom second);
+// WM_STATE's state: 0 withdrawn, 1 normal, 3 iconic; -1 when absent.
+long wmState(Display* display, Window window);
+
+bool managedMaximized(Display* display, Window window);
+bool managedIconic(Display* display, Window window);
+
+// The outer rectangle in screen coordinates (frame included), and the
+// client's top-left in screen coordinates.
+bool outerRect(Display* display, Window window, RECT* rect);
+bool clientOrigin(Display* display, Window window, POINT* origin);
+
+// Moves and sizes the outer rectangle of a top-level window, or the window
+// itself for a child; waits for a window manager to carry it out.
+void setOuterGeometry(Display* display, Window window, int x, int y, int width, int height,
+                      bool move, bool size);
+
+// Polls, with a bound, until the condition holds; true when it did.
+template <typename Condition>
+bool waitFor(Display* display, Condition condition);
+bool pollPause(Display* display, int& budgetMs);
+
+template <typename Condition>
+bool waitFor(Display* display, Condition condition) {
+    int budgetMs = 2000;
+    do {
+        if (condition())
+            return true;
+    } while (pollPause(display, budgetMs));
+    return false;
+}
+
+// The screen rectangles the metrics rest on.
+RECT primaryScreenRect(Display* display);
+RECT workArea(Display* display);
+
+// Sends WM_MOVE / WM_SIZE to the program's window when its state or geometry
+// differs from what it was last told.
+void reportGeometry(HWND window);
+
+// WS_VISIBLE, WS_MAXIMIZE and WS_MINIMIZE in the style record follow the
+// window's state.
+void syncStateStyles(HWND window);
+
+// Remembers the current outer rectangle as the restored one when the window
+// is in the normal state.
+void trackNormal(Display* display, HWND window);
+
+} // namespace wstate

@@ -1,0 +1,275 @@
+// Showing, hiding, maximising, minimising and restoring: through the window
+// manager when one runs, by the layer itself otherwise.
+#include "platform/window.h"
+#include "platform/window_state.h"
+#include "platform/window_state/WindowState.h"
+
+#include <X11/Xutil.h>
+
+namespace wstate {
+namespace {
+
+bool managerHandles(Display* display, Window window) {
+    return windowManagerRunning(display) && isTopLevel(display, window);
+}
+
+bool maximizedNow(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (managerHandles(display, xid))
+        return managedMaximized(display, xid);
+    const Record* state = findRecord(window);
+    return state != nullptr && state->maximized;
+}
+
+bool minimizedNow(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (managerHandles(display, xid))
+        return managedIconic(display, xid);
+    const Record* state = findRecord(window);
+    return state != nullptr && state->minimized;
+}
+
+void setInitialState(Display* display, Window window, int initialState) {
+    XWMHints* old = XGetWMHints(display, window);
+    XWMHints hints = old != nullptr ? *old : XWMHints{};
+    if (old != nullptr)
+        XFree(old);
+    hints.flags |= StateHint;
+    hints.initial_state = initialState;
+    XSetWMHints(display, window, &hints);
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return liveAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Maps a withdrawn top-level window under the manager and waits until it is
+// managed in the state asked for.
+void mapManaged(Display* display, HWND window, int initialState) {
+    const Window xid = xidFromHwnd(window);
+    Record& state = record(window);
+    const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const Atom horz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    changeNetState(display, xid, state.maximized, vert, horz);
+    setInitialState(display, xid, initialState);
+    XMapWindow(display, xid);
+    waitFor(display, [&] {
+        return wmState(display, xid) == initialState &&
+               (initialState == IconicState || viewable(display, xid));
+    });
+}
+
+void hide(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (!managerHandles(display, xid) || wmState(display, xid) <= 0) {
+        XUnmapWindow(display, xid);
+        XSync(display, False);
+        return;
+    }
+    // The manager may drop the states of a withdrawn window: keep maximised
+    // for the next show.
+    record(window).maximized = managedMaximized(display, xid);
+    XWithdrawWindow(display, xid, DefaultScreen(display));
+    waitFor(display, [&] { return wmState(display, xid) <= 0; });
+}
+
+void show(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (managerHandles(display, xid)) {
+        if (wmState(display, xid) <= 0)
+            mapManaged(display, window, NormalState);
+        return;
+    }
+    if (!record(window).minimized)
+        XMapWindow(display, xid);
+    XSync(display, False);
+}
+
+void applyNormalRect(Display* display, HWND window) {
+    const Record& state = record(window);
+    if (state.haveNormal)
+        setOuterGeometry(display, xidFromHwnd(window), state.normal.left, state.normal.top,
+                         state.normal.right - state.normal.left,
+                         state.normal.bottom - state.normal.top, true, true);
+}
+
+void restoreManaged(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const Atom horz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    if (wmState(display, xid) <= 0) {
+        record(window).maximized = false;
+        applyNormalRect(display, window);
+        mapManaged(display, window, NormalState);
+    } else if (managedIconic(display, xid)) {
+        XMapWindow(display, xid); // de-iconifies, as ICCCM has it
+        waitFor(display, [&] { return wmState(display, xid) == NormalState; });
+        // A window first mapped iconic was placed by the manager, not by us.
+        if (!managedMaximized(display, xid))
+            applyNormalRect(display, window);
+    } else if (managedMaximized(display, xid)) {
+        changeNetState(display, xid, false, vert, horz);
+        waitFor(display, [&] { return !managedMaximized(display, xid); });
+        applyNormalRect(display, window);
+    }
+}
+
+void restoreItself(Display* display, HWND window) {
+    Record& state = record(window);
+    if (state.minimized) {
+        state.minimized = false; // back to maximised when it was
+    } else if (state.maximized) {
+        state.maximized = false;
+        applyNormalRect(display, window);
+    }
+    XMapRaised(display, xidFromHwnd(window));
+    XSync(display, False);
+}
+
+void maximizeItself(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    Record& state = record(window);
+    RECT area = workArea(display);
+    if (!isTopLevel(display, xid)) {
+        XWindowAttributes parent;
+        if (!liveAttributes(display, parentOf(display, xid), &parent))
+            return;
+        area = {0, 0, parent.width, parent.height};
+    }
+    state.minimized = false;
+    state.maximized = true;
+    setOuterGeometry(display, xid, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, true, true);
+    XMapRaised(display, xid);
+    XSync(display, False);
+}
+
+void maximizeManaged(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (wmState(display, xid) <= 0) {
+        record(window).maximized = true;
+        mapManaged(display, window, NormalState);
+    } else {
+        if (managedIconic(display, xid))
+            restoreManaged(display, window);
+        changeNetState(display, xid, true, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                       atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    }
+    waitFor(display, [&] { return managedMaximized(display, xid); });
+}
+
+void minimize(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (!managerHandles(display, xid)) {
+        record(window).minimized = true;
+        XUnmapWindow(display, xid);
+        XSync(display, False);
+    } else if (wmState(display, xid) <= 0) {
+        mapManaged(display, window, IconicState);
+    } else if (!managedIconic(display, xid)) {
+        XIconifyWindow(display, xid, DefaultScreen(display));
+        waitFor(display, [&] { return managedIconic(display, xid); });
+    }
+}
+
+bool visibleBefore(Display* display, HWND window, const XWindowAttributes& attributes) {
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) != 0)
+        return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    return attributes.map_state != IsUnmapped || minimizedNow(display, window);
+}
+
+bool knownCommand(int command) {
+    return command >= SW_HIDE && command <= 11;
+}
+
+void carryOut(Display* display, HWND window, int command) {
+    const bool managed = managerHandles(display, xidFromHwnd(window));
+    switch (command) {
+    case SW_HIDE:
+        hide(display, window);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case 11: // SW_FORCEMINIMIZE
+        minimize(display, window);
+        break;
+    case SW_SHOWMAXIMIZED:
+        managed ? maximizeManaged(display, window) : maximizeItself(display, window);
+        break;
+    case SW_SHOW:
+    case SW_SHOWNA:
+        show(display, window);
+        break;
+    default:
+        managed ? restoreManaged(display, window) : restoreItself(display, window);
+        break;
+    }
+}
+
+} // namespace
+
+void trackNormal(Display* display, HWND window) {
+    RECT now{};
+    if (maximizedNow(display, window) || minimizedNow(display, window) ||
+        !outerRect(display, xidFromHwnd(window), &now))
+        return;
+    Record& state = record(window);
+    state.normal = now;
+    state.haveNormal = true;
+}
+
+void syncStateStyles(HWND window) {
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == 0)
+        return;
+    Display* display = x11Display();
+    const LONG old = static_cast<LONG>(GetWindowLongPtrW(window, GWL_STYLE));
+    XWindowAttributes attributes;
+    const bool shown = liveAttributes(display, xidFromHwnd(window), &attributes) &&
+                       (attributes.map_state != IsUnmapped || minimizedNow(display, window));
+    LONG style = old & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    style |= shown ? WS_VISIBLE : 0;
+    style |= maximizedNow(display, window) ? WS_MAXIMIZE : 0;
+    style |= minimizedNow(display, window) ? WS_MINIMIZE : 0;
+    if (style != old)
+        SetWindowLongPtrW(window, GWL_STYLE, style);
+}
+
+} // namespace wstate
+
+using namespace wstate;
+
+BOOL ShowWindow(HWND window, int command) {
+    Display* display = x11Display();
+    XWindowAttributes attributes;
+    if (!knownCommand(command) || !liveAttributes(display, xidFromHwnd(window), &attributes))
+        return FALSE;
+    const bool wasVisible = visibleBefore(display, window, attributes);
+    trackNormal(display, window);
+    carryOut(display, window, command);
+    // Hidden without a manager, a minimised window stays minimised but is
+    // not visible; minimised windows are otherwise visible.
+    syncStateStyles(window);
+    if (command == SW_HIDE && GetWindowLongPtrW(window, GWLP_WNDPROC) != 0)
+        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) & ~WS_VISIBLE);
+    trackNormal(display, window);
+    reportGeometry(window);
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+    Display* display = x11Display();
+    XWindowAttributes attributes;
+    if (!liveAttributes(display, xidFromHwnd(window), &attributes))
+        return FALSE;
+    return maximizedNow(display, window) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window) {
+    Display* display = x11Display();
+    XWindowAttributes attributes;
+    if (!liveAttributes(display, xidFromHwnd(window), &attributes))
+        return FALSE;
+    return minimizedNow(display, window) ? TRUE : FALSE;
+}

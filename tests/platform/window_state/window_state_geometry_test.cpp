@@ -1,0 +1,161 @@
+// Showing, moving and sizing real X windows, read back from the server, with
+// and without a window manager.
+#include "tests/platform/window_state/WindowStateFixture.h"
+
+namespace {
+
+using WindowGeometry = WindowStateTest;
+
+TEST_F(WindowGeometry, ShowAndHideReportThePreviousVisibility) {
+    const HWND window = makeWindow(40, 50, 200, 150);
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_TRUE(viewable(window));
+    EXPECT_TRUE(ShowWindow(window, SW_SHOWNA));
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(viewable(window));
+    EXPECT_FALSE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL));
+    EXPECT_TRUE(viewable(window));
+}
+
+TEST_F(WindowGeometry, MoveAndSizeSetTheOuterRectangle) {
+    const HWND window = makeWindow(0, 0, 100, 100);
+    ShowWindow(window, SW_SHOWNORMAL);
+    ASSERT_TRUE(MoveWindow(window, 120, 90, 400, 300, TRUE));
+    EXPECT_EQ(rectOf(window), (RECT{120, 90, 520, 390}));
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    const RECT outer = rectOf(window);
+    const wstate::Extents frame = wstate::frameExtents(display, xidFromHwnd(window));
+    EXPECT_EQ(client.right, outer.right - outer.left - frame.left - frame.right);
+    EXPECT_EQ(client.bottom, outer.bottom - outer.top - frame.top - frame.bottom);
+
+    POINT corner{0, 0};
+    ASSERT_TRUE(ClientToScreen(window, &corner));
+    EXPECT_EQ(corner.x, 120 + frame.left);
+    EXPECT_EQ(corner.y, 90 + frame.top);
+    ASSERT_TRUE(ScreenToClient(window, &corner));
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 0);
+}
+
+TEST_F(WindowGeometry, NoMoveAndNoSizeKeepTheirPart) {
+    const HWND window = makeWindow(0, 0, 100, 100);
+    ShowWindow(window, SW_SHOW);
+    MoveWindow(window, 100, 100, 300, 200, TRUE);
+    SetWindowPos(window, nullptr, 0, 0, 250, 180, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(rectOf(window), (RECT{100, 100, 350, 280}));
+    SetWindowPos(window, nullptr, 60, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(rectOf(window), (RECT{60, 70, 310, 250}));
+}
+
+TEST_F(WindowGeometry, AHiddenWindowKeepsItsRectangleWhenShown) {
+    const HWND window = makeWindow(0, 0, 100, 100);
+    MoveWindow(window, 200, 150, 320, 240, TRUE);
+    const RECT hidden = rectOf(window);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_EQ(rectOf(window), hidden);
+    ShowWindow(window, SW_HIDE);
+    EXPECT_EQ(rectOf(window), hidden);
+}
+
+TEST_F(WindowGeometry, ChildWindowsArePlacedInTheParentsClientArea) {
+    const HWND parent = makeWindow(0, 0, 100, 100);
+    ShowWindow(parent, SW_SHOW);
+    MoveWindow(parent, 100, 80, 500, 400, TRUE);
+    const HWND child = makeWindow(0, 0, 10, 10, parent);
+    ShowWindow(child, SW_SHOW);
+    ASSERT_TRUE(MoveWindow(child, 30, 40, 200, 100, TRUE));
+
+    POINT parentOrigin{0, 0};
+    ClientToScreen(parent, &parentOrigin);
+    EXPECT_EQ(rectOf(child), (RECT{parentOrigin.x + 30, parentOrigin.y + 40, parentOrigin.x + 230,
+                                   parentOrigin.y + 140}));
+    POINT point{5, 6};
+    EXPECT_NE(MapWindowPoints(child, parent, &point, 1), 0);
+    EXPECT_EQ(point.x, 35);
+    EXPECT_EQ(point.y, 46);
+}
+
+TEST_F(WindowGeometry, AWindowLargerThanTheWorkAreaKeepsItsSize) {
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    const HWND window = makeWindow(0, 0, 100, 100);
+    const int width = area.right - area.left + 300;
+    const int height = area.bottom - area.top + 200;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+    ShowWindow(window, SW_SHOW);
+    const RECT rect = rectOf(window);
+    EXPECT_EQ(rect.right - rect.left, width);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+}
+
+TEST_F(WindowGeometry, TopmostAndBackAgainRaisesTheWindow) {
+    const HWND below = makeWindow(50, 50, 200, 200);
+    const HWND above = makeWindow(60, 60, 200, 200);
+    ShowWindow(below, SW_SHOW);
+    ShowWindow(above, SW_SHOW);
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE;
+    ASSERT_TRUE(SetWindowPos(below, HWND_TOPMOST, 0, 0, 0, 0, keep));
+    if (managed) {
+        EXPECT_TRUE(
+            wstate::hasNetState(display, xidFromHwnd(below), wstate::atom("_NET_WM_STATE_ABOVE")));
+    }
+    ASSERT_TRUE(SetWindowPos(below, HWND_NOTOPMOST, 0, 0, 0, 0, keep));
+    EXPECT_FALSE(
+        wstate::hasNetState(display, xidFromHwnd(below), wstate::atom("_NET_WM_STATE_ABOVE")));
+    // The window under the pointer's corner is the one on top.
+    const RECT rect = rectOf(below);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, xidFromHwnd(below), &attributes);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    std::vector<Window> order(children, children + count);
+    XFree(children);
+    auto topOf = [&](HWND window) {
+        Window top = xidFromHwnd(window);
+        while (wstate::parentOf(display, top) != DefaultRootWindow(display))
+            top = wstate::parentOf(display, top);
+        return std::find(order.begin(), order.end(), top) - order.begin();
+    };
+    EXPECT_GT(topOf(below), topOf(above)) << rect;
+}
+
+TEST_F(WindowGeometry, DeadAndNullWindowsFailCleanly) {
+    for (const HWND window : {deadWindow(), static_cast<HWND>(nullptr)}) {
+        RECT rect{1, 2, 3, 4};
+        POINT point{7, 8};
+        EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+        EXPECT_FALSE(MoveWindow(window, 0, 0, 10, 10, TRUE));
+        EXPECT_FALSE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 10, 10, 0));
+        EXPECT_FALSE(GetWindowRect(window, &rect));
+        EXPECT_FALSE(GetClientRect(window, &rect));
+        EXPECT_EQ(rect, (RECT{1, 2, 3, 4}));
+        EXPECT_FALSE(ClientToScreen(window, &point));
+        EXPECT_FALSE(IsZoomed(window));
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_FALSE(SetForegroundWindow(window));
+        setWindowTitle(window, u"gone");
+    }
+    const HWND window = makeWindow(0, 0, 50, 50);
+    EXPECT_FALSE(ShowWindow(window, 42));
+    EXPECT_FALSE(GetWindowRect(window, nullptr));
+}
+
+TEST_F(WindowGeometry, ForegroundFollowsSetForegroundWindow) {
+    const HWND first = makeWindow(10, 10, 100, 100);
+    const HWND second = makeWindow(200, 10, 100, 100);
+    ShowWindow(first, SW_SHOW);
+    ShowWindow(second, SW_SHOW);
+    ASSERT_TRUE(SetForegroundWindow(first));
+    EXPECT_EQ(GetForegroundWindow(), first);
+    ASSERT_TRUE(SetForegroundWindow(second));
+    EXPECT_EQ(GetForegroundWindow(), second);
+    ShowWindow(second, SW_HIDE);
+    EXPECT_FALSE(SetForegroundWindow(second));
+}
+
+} // namespace
