@@ -58,17 +58,11 @@ void defineCursor(Display* display, Window window, HCURSOR cursor) {
 
 // Other clients' windows anywhere below ours (libvlc's video output).
 void collectForeign(Display* display, Window window, std::set<Window>& out) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return;
-    for (unsigned i = 0; i < count; ++i) {
-        if (findWindow(hwndFromXid(children[i])) == nullptr)
-            out.insert(children[i]);
-        collectForeign(display, children[i], out);
+    for (Window child : queryTree(display, window).children) {
+        if (findWindow(hwndFromXid(child)) == nullptr)
+            out.insert(child);
+        collectForeign(display, child, out);
     }
-    if (children != nullptr)
-        XFree(children);
 }
 
 void applyToForeignWindows(Display* display) {

@@ -12,8 +12,6 @@
 #include "platform/dnd/Dnd.h"
 #include "platform/window_state/WindowStateHooks.h"
 
-#include <map>
-#include <string>
 
 namespace {
 
@@ -69,14 +67,6 @@ void translateStructureEvent(XEvent& event) {
 }
 
 } // namespace
-
-Atom internAtom(Display* display, const char* name) {
-    static std::map<std::string, Atom> atoms;
-    auto& atom = atoms[name];
-    if (atom == None)
-        atom = XInternAtom(display, name, False);
-    return atom;
-}
 
 void translateX11Event(XEvent& event) {
     if (handleXdndEvent(event) || windowStateX11Event(event))

@@ -10,5 +10,3 @@
 // into queued messages or direct calls. Never blocks.
 void pumpX11Events(Display* display);
 void translateX11Event(XEvent& event);
-// The X atom for a name, cached.
-Atom internAtom(Display* display, const char* name);

@@ -1,10 +1,42 @@
 #include "platform/core/X11Connection.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
 Display* connection = nullptr;
+
+// The atoms of the open connection, by name.
+std::unordered_map<std::string, Atom> atoms;
+
+// The names the layer uses, interned together when a connection opens.
+constexpr const char* kLayerAtomNames[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING", "_MOTIF_WM_HINTS",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP", "_NET_WORKAREA",
+    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_NAME", "_NET_WM_ICON",
+    "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_WINDOW_OPACITY", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "XdndAware",
+    "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop", "XdndFinished",
+    "XdndSelection", "XdndTypeList", "XdndActionCopy", "text/uri-list", "INCR",
+    "QUORVID_XDND_DATA", "_QUORVID_PLATFORM_WINDOW", "_QUORVID_MESSAGE",
+    "_QUORVID_MESSAGE_REPLY"};
+
+void internLayerAtoms(Display* display) {
+    constexpr int count = static_cast<int>(std::size(kLayerAtomNames));
+    char* names[count];
+    for (int i = 0; i < count; ++i)
+        names[i] = const_cast<char*>(kLayerAtomNames[i]);
+    Atom values[count];
+    atoms.clear();
+    if (XInternAtoms(display, names, count, False, values) == 0)
+        return; // each name is then interned on first use
+    for (int i = 0; i < count; ++i)
+        atoms.emplace(kLayerAtomNames[i], values[i]);
+}
 int trapDepth = 0;
 bool trappedError = false;
 
@@ -70,6 +102,7 @@ Display* x11Display() {
     XSetErrorHandler(logAndIgnoreError);
     XSetIOErrorHandler(logIoError);
     XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);
+    internLayerAtoms(connection);
     return connection;
 }
 
@@ -78,6 +111,32 @@ void closeX11Display() {
         return;
     XCloseDisplay(connection);
     connection = nullptr;
+}
+
+Atom internAtom(Display* display, const char* name) {
+    if (display == nullptr)
+        return None;
+    if (display != connection)
+        return XInternAtom(display, name, False);
+    auto [slot, added] = atoms.try_emplace(name, None);
+    if (added || slot->second == None)
+        slot->second = XInternAtom(display, name, False);
+    return slot->second;
+}
+
+WindowTreeNode queryTree(Display* display, Window window) {
+    WindowTreeNode node;
+    Window* children = nullptr;
+    unsigned count = 0;
+    node.ok = x11Succeeds(display, [&] {
+        XQueryTree(display, window, &node.root, &node.parent, &children, &count);
+    });
+    if (children != nullptr) {
+        if (node.ok)
+            node.children.assign(children, children + count);
+        XFree(children);
+    }
+    return node;
 }
 
 void beginTrappingX11Errors(Display* display) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <vector>
 
 // The connection, opened on first use from $DISPLAY after XInitThreads (libvlc
 // draws from its own threads). Null when no display can be opened; later
@@ -24,6 +25,23 @@ bool x11ConnectionLost();
 // Called by the message loop once it has told the program of a lost
 // connection; only then may x11Display() open a new one.
 void reportX11ConnectionLoss();
+
+// The atom for a name on the display. Each connection has its own table,
+// filled with the layer's names in one round trip when it opens, so that a
+// connection opened after a lost one never reuses the old server's numbers.
+// Names outside the table are interned on first use and kept with it. A
+// display other than the open connection gets no caching. None for null.
+Atom internAtom(Display* display, const char* name);
+
+// A window's place in the tree. ok is false for a window that is gone, and
+// no X error is logged for it.
+struct WindowTreeNode {
+    bool ok = false;
+    Window root = None;
+    Window parent = None;
+    std::vector<Window> children; // bottom to top
+};
+WindowTreeNode queryTree(Display* display, Window window);
 
 // Runs X requests that may fail (a window that may be gone, a foreign window)
 // and reports whether any of them caused an X error. Synchronises with the

@@ -21,7 +21,7 @@ struct XdndAtoms {
 };
 
 // The atoms on this display, interned once per connection.
-const XdndAtoms& xdndAtoms(Display* display);
+XdndAtoms xdndAtoms(Display* display);
 
 // Whether DragAcceptFiles made this X window a drop target.
 bool acceptsDrops(Window window);

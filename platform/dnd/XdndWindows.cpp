@@ -34,44 +34,23 @@ Window acceptingAncestor(Display* display, Window window) {
     for (int depth = 0; window != None && depth < kMaxDepth; ++depth) {
         if (acceptsDrops(window))
             return window;
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        const WindowTreeNode node = queryTree(display, window);
+        if (!node.ok)
             return None;
-        if (children != nullptr)
-            XFree(children);
-        window = parent == root ? None : parent;
+        window = node.parent == node.root ? None : node.parent;
     }
     return None;
 }
 
 } // namespace
 
-const XdndAtoms& xdndAtoms(Display* display) {
-    static Display* internedFor = nullptr;
-    static XdndAtoms atoms{};
-    if (internedFor == display)
-        return atoms;
-    char* names[] = {const_cast<char*>("XdndAware"),        const_cast<char*>("XdndEnter"),
-                     const_cast<char*>("XdndPosition"),     const_cast<char*>("XdndStatus"),
-                     const_cast<char*>("XdndLeave"),        const_cast<char*>("XdndDrop"),
-                     const_cast<char*>("XdndFinished"),     const_cast<char*>("XdndSelection"),
-                     const_cast<char*>("XdndTypeList"),     const_cast<char*>("XdndActionCopy"),
-                     const_cast<char*>("text/uri-list"),    const_cast<char*>("INCR"),
-                     const_cast<char*>("QUORVID_XDND_DATA")};
-    Atom* slots[] = {&atoms.aware,       &atoms.enter,      &atoms.position, &atoms.status,
-                     &atoms.leave,       &atoms.drop,       &atoms.finished, &atoms.selection,
-                     &atoms.typeList,    &atoms.actionCopy, &atoms.uriList,  &atoms.incr,
-                     &atoms.dataProperty};
-    constexpr int count = static_cast<int>(sizeof names / sizeof names[0]);
-    Atom values[count];
-    XInternAtoms(display, names, count, False, values);
-    for (int i = 0; i < count; ++i)
-        *slots[i] = values[i];
-    internedFor = display;
-    return atoms;
+XdndAtoms xdndAtoms(Display* display) {
+    const auto atom = [display](const char* name) { return internAtom(display, name); };
+    return XdndAtoms{atom("XdndAware"),      atom("XdndEnter"),      atom("XdndPosition"),
+                     atom("XdndStatus"),     atom("XdndLeave"),      atom("XdndDrop"),
+                     atom("XdndFinished"),   atom("XdndSelection"),  atom("XdndTypeList"),
+                     atom("XdndActionCopy"), atom("text/uri-list"),  atom("INCR"),
+                     atom("QUORVID_XDND_DATA")};
 }
 
 bool acceptsDrops(Window window) {

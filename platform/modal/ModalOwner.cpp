@@ -55,8 +55,8 @@ void markAsDialogOf(HWND window, HWND owner) {
     const Window xid = xidFromHwnd(window);
     if (owner != nullptr && findWindow(owner) != nullptr)
         XSetTransientForHint(display, xid, xidFromHwnd(owner));
-    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(display, xid, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+    Atom type = internAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
+    XChangeProperty(display, xid, internAtom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
 }
 

@@ -8,8 +8,7 @@
 namespace wstate {
 
 Atom atom(const char* name) {
-    Display* display = x11Display();
-    return display != nullptr ? XInternAtom(display, name, False) : None;
+    return internAtom(x11Display(), name);
 }
 
 std::vector<long> cardinals(Display* display, Window window, Atom property, Atom type) {
@@ -53,15 +52,8 @@ bool liveAttributes(Display* display, Window window, XWindowAttributes* attribut
 }
 
 Window parentOf(Display* display, Window window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    const bool ok = x11Succeeds(
-        display, [&] { XQueryTree(display, window, &root, &parent, &children, &count); });
-    if (children != nullptr)
-        XFree(children);
-    return ok ? parent : 0;
+    const WindowTreeNode node = queryTree(display, window);
+    return node.ok ? node.parent : 0;
 }
 
 long wmState(Display* display, Window window) {
