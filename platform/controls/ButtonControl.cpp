@@ -10,20 +10,24 @@
 #include "platform/window.h"
 #include "platform/window_state.h"
 
-#include <map>
 #include <string>
 
 namespace {
 
-struct ButtonState {
+struct ButtonState : AreaState {
     bool tracking = false; // the left button went down here and is still down
     bool keyDown = false;  // pressed with the space bar
     bool selected = false; // drawn pushed in
 };
 
-std::map<HWND, ButtonState>& states() {
-    static std::map<HWND, ButtonState> table;
-    return table;
+// The button's state; a window that is gone gets a blank one that nothing
+// keeps.
+ButtonState& stateOf(HWND window) {
+    if (ButtonState* state = areaState<ButtonState>(window, &WindowRecord::control))
+        return *state;
+    static ButtonState gone;
+    gone = ButtonState{};
+    return gone;
 }
 
 LONG styleOf(HWND window) {
@@ -32,7 +36,7 @@ LONG styleOf(HWND window) {
 
 UINT itemState(HWND window) {
     UINT state = 0;
-    if (states()[window].selected)
+    if (stateOf(window).selected)
         state |= ODS_SELECTED;
     if (!IsWindowEnabled(window))
         state |= ODS_DISABLED;
@@ -100,7 +104,7 @@ void redrawNow(HWND window, UINT action) {
 }
 
 void setSelected(HWND window, bool selected) {
-    ButtonState& state = states()[window];
+    ButtonState& state = stateOf(window);
     if (state.selected == selected)
         return;
     state.selected = selected;
@@ -130,19 +134,19 @@ namespace {
 LRESULT buttonDown(HWND window) {
     SetFocus(window);
     SetCapture(window);
-    states()[window].tracking = true;
+    stateOf(window).tracking = true;
     setSelected(window, true);
     return 0;
 }
 
 LRESULT mouseMove(HWND window, LPARAM lParam) {
-    if (states()[window].tracking && GetCapture() == window)
+    if (stateOf(window).tracking && GetCapture() == window)
         setSelected(window, inside(window, lParam));
     return 0;
 }
 
 LRESULT buttonUp(HWND window, LPARAM lParam) {
-    ButtonState& state = states()[window];
+    ButtonState& state = stateOf(window);
     if (!state.tracking)
         return 0;
     const bool click = inside(window, lParam);
@@ -155,7 +159,7 @@ LRESULT buttonUp(HWND window, LPARAM lParam) {
 }
 
 LRESULT captureLost(HWND window) {
-    ButtonState& state = states()[window];
+    ButtonState& state = stateOf(window);
     if (state.tracking) {
         state.tracking = false;
         setSelected(window, false);
@@ -164,8 +168,8 @@ LRESULT captureLost(HWND window) {
 }
 
 LRESULT keyDown(HWND window, WPARAM key) {
-    if (key == VK_SPACE && !states()[window].tracking) {
-        states()[window].keyDown = true;
+    if (key == VK_SPACE && !stateOf(window).tracking) {
+        stateOf(window).keyDown = true;
         setSelected(window, true);
     } else if (key == VK_RETURN) {
         notifyClicked(window);
@@ -174,7 +178,7 @@ LRESULT keyDown(HWND window, WPARAM key) {
 }
 
 LRESULT keyUp(HWND window, WPARAM key) {
-    ButtonState& state = states()[window];
+    ButtonState& state = stateOf(window);
     if (key != VK_SPACE || !state.keyDown)
         return 0;
     state.keyDown = false;
@@ -184,7 +188,7 @@ LRESULT keyUp(HWND window, WPARAM key) {
 }
 
 LRESULT focusChanged(HWND window, bool gained) {
-    ButtonState& state = states()[window];
+    ButtonState& state = stateOf(window);
     if (!gained && state.keyDown) {
         state.keyDown = false;
         setSelected(window, false);
@@ -203,13 +207,13 @@ LRESULT setStyle(HWND window, WPARAM style, LPARAM redraw) {
 }
 
 LRESULT buttonState(HWND window) {
-    LRESULT result = states()[window].selected ? BST_PUSHED : 0;
+    LRESULT result = stateOf(window).selected ? BST_PUSHED : 0;
     return GetFocus() == window ? result | BST_FOCUS : result;
 }
 
 LRESULT textOrEnableChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_ENABLE && wParam == FALSE && states()[window].tracking) {
+    if (message == WM_ENABLE && wParam == FALSE && stateOf(window).tracking) {
         captureLost(window);
         if (GetCapture() == window)
             ReleaseCapture();
@@ -253,9 +257,6 @@ LRESULT buttonControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         return setStyle(window, wParam, lParam);
     case BM_GETSTATE:
         return buttonState(window);
-    case WM_NCDESTROY:
-        states().erase(window);
-        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

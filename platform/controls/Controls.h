@@ -3,6 +3,7 @@
 // platform/; user-interface thread only.
 #pragma once
 
+#include "platform/core/AreaState.h"
 #include "platform/types.h"
 
 #include <string>
@@ -53,7 +54,7 @@ struct TooltipTool {
     std::u16string text;
 };
 
-struct Tooltip {
+struct Tooltip : AreaState {
     enum class Phase { Idle, Waiting, Shown, Dismissed };
     std::vector<TooltipTool> tools;
     bool active = true;

@@ -1,22 +1,27 @@
 // Subclasses tool windows (TTF_SUBCLASS) so their tooltips see the pointer.
 #include "platform/controls/Controls.h"
+#include "platform/core/WindowTable.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
 
-struct Watch {
+struct Watch : AreaState {
     WNDPROC original = nullptr;
     std::vector<HWND> tooltips;
 };
 
-std::map<HWND, Watch>& watches() {
-    static std::map<HWND, Watch> table;
-    return table;
+// The watch on a tool window, or null.
+Watch* watchOf(HWND window) {
+    return existingAreaState<Watch>(window, &WindowRecord::toolWatch);
+}
+
+void forgetWatch(HWND window) {
+    if (WindowRecord* record = findWindow(window))
+        record->toolWatch.reset();
 }
 
 bool isMouseMessage(UINT message) {
@@ -26,37 +31,37 @@ bool isMouseMessage(UINT message) {
 LRESULT toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void release(HWND window) {
-    const auto found = watches().find(window);
-    if (found == watches().end())
+    const Watch* watch = watchOf(window);
+    if (watch == nullptr)
         return;
     // Someone subclassed after us: keep passing through instead of cutting them off.
     if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&toolProcedure))
         return;
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->second.original));
-    watches().erase(found);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch->original));
+    forgetWatch(window);
 }
 
 void windowGone(HWND window) {
-    const auto found = watches().find(window);
-    if (found == watches().end())
+    const Watch* watch = watchOf(window);
+    if (watch == nullptr)
         return;
-    const std::vector<HWND> tooltips = found->second.tooltips;
+    const std::vector<HWND> tooltips = watch->tooltips;
     for (HWND tooltip : tooltips)
         tooltipToolWindowGone(tooltip, window);
 }
 
 LRESULT toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto found = watches().find(window);
-    if (found == watches().end())
+    const Watch* watch = watchOf(window);
+    if (watch == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
-    const WNDPROC original = found->second.original;
+    const WNDPROC original = watch->original;
     if (isMouseMessage(message)) {
-        const std::vector<HWND> tooltips = found->second.tooltips;
+        const std::vector<HWND> tooltips = watch->tooltips;
         for (HWND tooltip : tooltips)
             tooltipSawMouse(tooltip, window, message);
     } else if (message == WM_NCDESTROY) {
         windowGone(window);
-        watches().erase(window);
+        forgetWatch(window);
     }
     return CallWindowProcW(original, window, message, wParam, lParam);
 }
@@ -64,22 +69,23 @@ LRESULT toolProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void watchToolWindow(HWND toolWindow, HWND tooltip) {
-    if (!IsWindow(toolWindow) || GetWindowLongPtrW(toolWindow, GWLP_WNDPROC) == 0)
-        return;
-    auto [entry, added] = watches().try_emplace(toolWindow);
+    const bool added = watchOf(toolWindow) == nullptr;
+    Watch* watch = areaState<Watch>(toolWindow, &WindowRecord::toolWatch);
+    if (watch == nullptr)
+        return; // not a window of the program
     if (added)
-        entry->second.original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        watch->original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             toolWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&toolProcedure)));
-    std::vector<HWND>& tooltips = entry->second.tooltips;
+    std::vector<HWND>& tooltips = watch->tooltips;
     if (std::find(tooltips.begin(), tooltips.end(), tooltip) == tooltips.end())
         tooltips.push_back(tooltip);
 }
 
 void unwatchToolWindow(HWND toolWindow, HWND tooltip) {
-    const auto found = watches().find(toolWindow);
-    if (found == watches().end())
+    Watch* watch = watchOf(toolWindow);
+    if (watch == nullptr)
         return;
-    std::erase(found->second.tooltips, tooltip);
-    if (found->second.tooltips.empty())
+    std::erase(watch->tooltips, tooltip);
+    if (watch->tooltips.empty())
         release(toolWindow);
 }

@@ -5,15 +5,9 @@
 #include "platform/input.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace {
-
-std::map<HWND, Tooltip>& tooltips() {
-    static std::map<HWND, Tooltip> table;
-    return table;
-}
 
 const TOOLINFOW* toolInfo(LPARAM lParam) {
     const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
@@ -98,12 +92,12 @@ LRESULT setDelay(Tooltip& tip, WPARAM which, LPARAM lParam) {
 }
 
 void forgetTooltip(HWND tooltip) {
-    const auto found = tooltips().find(tooltip);
-    if (found == tooltips().end())
+    const Tooltip* tip = findTooltip(tooltip);
+    if (tip == nullptr)
         return;
-    for (const TooltipTool& tool : found->second.tools)
+    for (const TooltipTool& tool : tip->tools)
         unwatchToolWindow(toolWindowOf(tool), tooltip);
-    tooltips().erase(found);
+    findWindow(tooltip)->control.reset();
 }
 
 LRESULT toolMessage(HWND tooltip, Tooltip& tip, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -148,8 +142,7 @@ void tooltipToolWindowGone(HWND tooltip, HWND toolWindow) {
 }
 
 Tooltip* findTooltip(HWND tooltip) {
-    const auto found = tooltips().find(tooltip);
-    return found == tooltips().end() ? nullptr : &found->second;
+    return existingAreaState<Tooltip>(tooltip, &WindowRecord::control);
 }
 
 HWND toolWindowOf(const TooltipTool& tool) {
@@ -159,7 +152,8 @@ HWND toolWindowOf(const TooltipTool& tool) {
 LRESULT tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
-        tooltips()[window] = Tooltip{};
+        if (Tooltip* tip = areaState<Tooltip>(window, &WindowRecord::control))
+            *tip = Tooltip{};
         makeTipWindow(window);
         return TRUE;
     case WM_NCDESTROY:

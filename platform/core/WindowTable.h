@@ -3,9 +3,11 @@
 // update records here. User-interface thread only.
 #pragma once
 
+#include "platform/core/AreaState.h"
 #include "platform/window.h"
 
 #include <X11/Xlib.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,37 @@ struct WindowRecord {
     RECT invalidRect{};
     // Input.
     DWORD lastClickTime = 0;
+    // Each area's state, in a slot of its own that only that area fills.
+    std::unique_ptr<AreaState> control;   // the button or tooltip behind a control
+    std::unique_ptr<AreaState> dialog;    // dialog windows
+    std::unique_ptr<AreaState> toolWatch; // tooltips watching this window's mouse
+    std::unique_ptr<AreaState> placement; // window state: normal rectangle, icons, reports
+    bool acceptsDrops = false;            // DragAcceptFiles
 };
 
 // The record of one of the program's windows, or null (also for null).
 WindowRecord* findWindow(HWND window);
+// The state in the area's slot of one of the program's windows, made on
+// first use; null when the window is not (or no longer) one of ours, or when
+// the slot holds another area's type.
+template <typename State>
+State* areaState(HWND window, std::unique_ptr<AreaState> WindowRecord::*slot) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return nullptr;
+    std::unique_ptr<AreaState>& owned = record->*slot;
+    if (!owned)
+        owned = std::make_unique<State>();
+    return dynamic_cast<State*>(owned.get());
+}
+
+// The state in the slot when the window has one, else null; makes nothing.
+template <typename State>
+State* existingAreaState(HWND window, std::unique_ptr<AreaState> WindowRecord::*slot) {
+    WindowRecord* record = findWindow(window);
+    return record == nullptr ? nullptr : dynamic_cast<State*>((record->*slot).get());
+}
+
 // The nearest ancestor (or the window itself) without WS_CHILD.
 HWND topLevelOf(HWND window);
 // Every live window of the program, parents before children.

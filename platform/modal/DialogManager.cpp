@@ -6,18 +6,11 @@
 #include "platform/modal/Modal.h"
 #include "platform/window_state.h"
 
-#include <map>
-
 namespace {
 
 constexpr LONG kButtonTypeMask = 0x0F;
 constexpr LONG kDefaultPushButton = 0x01; // BS_DEFPUSHBUTTON
 constexpr WORD kClicked = 0;              // BN_CLICKED
-
-std::map<HWND, DialogState>& states() {
-    static std::map<HWND, DialogState> table;
-    return table;
-}
 
 // Messages whose answer is the dialog procedure's return value itself rather
 // than DWLP_MSGRESULT.
@@ -27,11 +20,11 @@ bool answersDirectly(UINT message) {
 }
 
 void forgetDialog(HWND window) {
-    const auto found = states().find(window);
-    if (found == states().end())
-        return;
-    DeleteObject(found->second.font);
-    states().erase(found);
+    WindowRecord* record = findWindow(window);
+    if (DialogState* state = dialogState(window)) {
+        DeleteObject(state->font);
+        record->dialog.reset();
+    }
 }
 
 LRESULT dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,12 +109,11 @@ bool modalFilter(MSG* message, void* context) {
 } // namespace
 
 DialogState* dialogState(HWND dialog) {
-    const auto found = states().find(dialog);
-    return found == states().end() ? nullptr : &found->second;
+    return existingAreaState<DialogState>(dialog, &WindowRecord::dialog);
 }
 
-DialogState& addDialogState(HWND dialog) {
-    return states()[dialog];
+DialogState* addDialogState(HWND dialog) {
+    return areaState<DialogState>(dialog, &WindowRecord::dialog);
 }
 
 void ensureDialogClass() {

@@ -102,11 +102,12 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, D
     prepared.baseX = std::max<int>(1, units.cx);
     prepared.baseY = std::max<int>(1, units.cy);
     const HWND window = createFrame(*dialog, instance, parent, prepared);
-    if (window == nullptr) {
+    DialogState* made = window != nullptr ? addDialogState(window) : nullptr;
+    if (made == nullptr) {
         DeleteObject(prepared.font);
         return nullptr;
     }
-    DialogState& state = addDialogState(window);
+    DialogState& state = *made;
     state = prepared;
     SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
     if ((dialog->style & DS_SETFONT) != 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/accelerators.h"
+#include "platform/core/AreaState.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/types.h"
@@ -50,7 +51,7 @@ void markAsDialogOf(HWND window, HWND owner);
 
 // ---- Dialogs
 
-struct DialogState {
+struct DialogState : AreaState {
     HFONT font = nullptr; // owned: deleted with the dialog
     int baseX = 0;        // dialog base units of the font, in pixels
     int baseY = 0;
@@ -60,7 +61,8 @@ struct DialogState {
 
 // The state of a dialog window; null for other windows.
 DialogState* dialogState(HWND dialog);
-DialogState& addDialogState(HWND dialog);
+// Makes a window of the program a dialog; null when the window is gone.
+DialogState* addDialogState(HWND dialog);
 
 // The dialog window class's procedure, registered on first use.
 void ensureDialogClass();
