@@ -16,7 +16,7 @@ void expectDefaults(VlcPlayer& player) {
     EXPECT_FALSE(player.hasVideo());
     EXPECT_FALSE(player.setVolume(50));
     EXPECT_FALSE(player.open(clips::widePath(clips::kSixSeconds)));
-    EXPECT_EQ(player.playerKind(), 1);
+    EXPECT_EQ(player.playerKind(), PlayerKind::Vlc);
     // None of these may touch a missing engine.
     player.play();
     player.pause();
@@ -63,7 +63,7 @@ TEST(VlcPlayerWithoutEngine, BaseInterfaceDefaults) {
         bool isMute() override { return false; }
         void toggleMute() override {}
     } bare;
-    EXPECT_EQ(bare.playerKind(), 0);
+    EXPECT_EQ(bare.playerKind(), PlayerKind::None);
     EXPECT_TRUE(bare.hasVideo());
 }
 
