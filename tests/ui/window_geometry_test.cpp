@@ -53,9 +53,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
                                          CentringCase{"TooLarge", -1, -1}),
                          [](const auto& testCase) { return testCase.param.name; });
 
-TEST_F(WindowGeometry, CentringSomethingThatIsNotAWindowDoesNothing) {
-    centerWindow(nullptr);
-    centerWindow(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x7ffffff0)));
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Null, a window destroyed earlier and an id no window ever had: none of
+// them may move a real window, nor bring the destroyed one back.
+TEST_F(WindowGeometry, CentringAHandleThatIsNotAWindowMovesNoWindow) {
+    SetWindowPos(window, nullptr, 37, 41, 400, 300, SWP_NOZORDER);
+    const HWND child = CreateWindowExW(0, u"UiTestTopLevel", u"child", WS_CHILD | WS_VISIBLE, 20,
+                                       30, 100, 50, window, nullptr, nullptr, nullptr);
+    const HWND gone = CreateWindowExW(0, u"UiTestTopLevel", u"gone", WS_CHILD | WS_VISIBLE, 60, 70,
+                                      100, 50, window, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    const RECT windowBefore = windowRect(window), childBefore = windowRect(child);
+
+    const HWND unknown = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x7ffffff0));
+    for (const HWND handle : {static_cast<HWND>(nullptr), gone, unknown}) {
+        centerWindow(handle);
+        EXPECT_TRUE(sameRect(windowRect(window), windowBefore)) << handle;
+        EXPECT_TRUE(sameRect(windowRect(child), childBefore)) << handle;
+        EXPECT_FALSE(IsWindow(handle)) << handle;
+    }
 }
 
 } // namespace
