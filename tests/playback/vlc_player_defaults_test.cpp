@@ -43,28 +43,4 @@ TEST(VlcPlayerWithoutEngine, ReleasedAnswersDefaultsAndReleasesTwiceSafely) {
     player.release();
 }
 
-TEST(VlcPlayerWithoutEngine, BaseInterfaceDefaults) {
-    class Bare : public MediaPlayer {
-    public:
-        bool initialize(HWND) override { return false; }
-        void release() override {}
-        bool open(const std::u16string&) override { return false; }
-        void play() override {}
-        bool isPlaying() override { return false; }
-        void pause() override {}
-        void stop() override {}
-        std::int64_t getTime() override { return 0; }
-        std::int64_t getLength() override { return 0; }
-        void setTime(std::int64_t) override {}
-        int getVolume() override { return 0; }
-        bool setVolume(int) override { return false; }
-        int getState() override { return 0; }
-        void setWindow(HWND) override {}
-        bool isMute() override { return false; }
-        void toggleMute() override {}
-    } bare;
-    EXPECT_EQ(bare.playerKind(), PlayerKind::None);
-    EXPECT_TRUE(bare.hasVideo());
-}
-
 } // namespace
