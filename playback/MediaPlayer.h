@@ -20,6 +20,14 @@ enum PlayerState : int {
     kStateError = 7,
 };
 
+// Which implementation a player is. The numbers are fixed: callers compare
+// and store them.
+enum class PlayerKind : int {
+    None = 0, // no file opened yet; also what this base reports
+    Vlc = 1,  // VlcPlayer
+    Swf = 2,  // "swf" and "fla" files, which have no player
+};
+
 class MediaPlayer {
 public:
     MediaPlayer() = default;
@@ -27,8 +35,8 @@ public:
     MediaPlayer& operator=(const MediaPlayer&) = delete;
 
     virtual ~MediaPlayer() = default;
-    // 0 for this base; each implementation names its own kind.
-    virtual int playerKind() { return 0; }
+    // PlayerKind::None for this base; each implementation names its own kind.
+    virtual PlayerKind playerKind() { return PlayerKind::None; }
     virtual bool initialize(HWND owner) = 0;
     // Frees every engine resource; afterwards the player answers as if it had
     // never been initialised. May be called more than once.

@@ -32,7 +32,7 @@ public:
     VlcPlayer() = default;
     ~VlcPlayer() override;
 
-    int playerKind() override { return 1; }
+    PlayerKind playerKind() override { return PlayerKind::Vlc; }
     // Creates the engine instance and player. On false the caller calls
     // release; nothing made so far is freed here.
     bool initialize(HWND owner) override;

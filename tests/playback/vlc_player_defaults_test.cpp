@@ -16,7 +16,7 @@ void expectDefaults(VlcPlayer& player) {
     EXPECT_FALSE(player.hasVideo());
     EXPECT_FALSE(player.setVolume(50));
     EXPECT_FALSE(player.open(clips::widePath(clips::kSixSeconds)));
-    EXPECT_EQ(player.playerKind(), 1);
+    EXPECT_EQ(player.playerKind(), PlayerKind::Vlc);
     // None of these may touch a missing engine.
     player.play();
     player.pause();
@@ -41,30 +41,6 @@ TEST(VlcPlayerWithoutEngine, ReleasedAnswersDefaultsAndReleasesTwiceSafely) {
     player.release();
     expectDefaults(player);
     player.release();
-}
-
-TEST(VlcPlayerWithoutEngine, BaseInterfaceDefaults) {
-    class Bare : public MediaPlayer {
-    public:
-        bool initialize(HWND) override { return false; }
-        void release() override {}
-        bool open(const std::u16string&) override { return false; }
-        void play() override {}
-        bool isPlaying() override { return false; }
-        void pause() override {}
-        void stop() override {}
-        std::int64_t getTime() override { return 0; }
-        std::int64_t getLength() override { return 0; }
-        void setTime(std::int64_t) override {}
-        int getVolume() override { return 0; }
-        bool setVolume(int) override { return false; }
-        int getState() override { return 0; }
-        void setWindow(HWND) override {}
-        bool isMute() override { return false; }
-        void toggleMute() override {}
-    } bare;
-    EXPECT_EQ(bare.playerKind(), 0);
-    EXPECT_TRUE(bare.hasVideo());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// The small toolkit the user interface shares: hyperlink controls, PNG images
-// from the program's resources, and sizing and centring windows. Everything
-// here runs on the user-interface thread.
+// Hyperlink controls: static text controls of the "HYPERLINK" class that show
+// the hand cursor. The parent colours them through hyperlinkCtlColor and
+// opens them through openHyperlink. Everything here runs on the
+// user-interface thread.
 #pragma once
 
-#include "platform/imaging.h"
 #include "platform/types.h"
 
 // Makes the measuring device context and registers the "HYPERLINK" class (a
@@ -28,16 +28,3 @@ HBRUSH hyperlinkCtlColor(HWND control, HDC dc);
 // Opens the link's address with the desktop's handler. False, opening
 // nothing, for a window that is not a link (null included).
 bool openHyperlink(HWND control);
-
-// Decodes a PNG resource found by the caller. Null for a resource of size 0
-// or one that cannot be loaded; bytes that are not a PNG give an image of
-// size 0 that draws nothing. The caller owns the image and deletes it.
-Gdiplus::Image* loadPngResource(HMODULE module, HRSRC resource);
-
-// Resizes the window so that its client area is width x height, keeping its
-// position and z-order.
-void setClientSize(HWND window, int width, int height);
-
-// Centres the window on its parent, or on the work area for a top-level
-// window, keeping it within the area's size and at non-negative coordinates.
-void centerWindow(HWND window);
