@@ -2,6 +2,7 @@
 // and the state the layer keeps per window.
 #pragma once
 
+#include "platform/core/WindowTable.h"
 #include "platform/core/X11Connection.h"
 #include "platform/types.h"
 
@@ -23,9 +24,9 @@ struct Icon {
     std::vector<unsigned long> pixels; // one ARGB value per long, as Xlib wants
 };
 
-// What the layer remembers of a window beyond what X11 and the window
-// manager hold.
-struct Record {
+// What the layer remembers of one of the program's windows beyond what X11
+// and the window manager hold. It lives in the window's record.
+struct Record : AreaState {
     RECT normal{}; // restored outer rectangle, screen coordinates
     bool haveNormal = false;
     bool maximized = false; // kept here without a window manager only
@@ -40,9 +41,15 @@ struct Record {
     std::vector<Icon> icons;
 };
 
+// The record of one of the program's windows, made on first use. Any other
+// window gets a blank record that nothing keeps: the layer remembers state
+// for its own windows only.
 Record& record(HWND window);
+// The record when the window is one of the program's and has one, else null.
 Record* findRecord(HWND window);
-void forgetRecord(HWND window);
+// Whether the window is one of the program's (rather than another client's,
+// or a plain X window).
+bool programWindow(HWND window);
 
 Atom atom(const char* name);
 

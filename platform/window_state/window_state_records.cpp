@@ -8,37 +8,30 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace wstate {
 namespace {
-
-std::unordered_map<HWND, Record>& records() {
-    static std::unordered_map<HWND, Record> table;
-    return table;
-}
 
 // Set while the layer updates a window's style itself, so the style hook
 // does not act on the layer's own change.
 bool syncingStyle = false;
 
-bool programWindow(HWND window) {
-    return GetWindowLongPtrW(window, GWLP_WNDPROC) != 0;
-}
-
 } // namespace
 
 Record& record(HWND window) {
-    return records()[window];
+    if (Record* kept = areaState<Record>(window, &WindowRecord::placement))
+        return *kept;
+    static Record blank;
+    blank = Record{};
+    return blank;
 }
 
 Record* findRecord(HWND window) {
-    const auto found = records().find(window);
-    return found == records().end() ? nullptr : &found->second;
+    return existingAreaState<Record>(window, &WindowRecord::placement);
 }
 
-void forgetRecord(HWND window) {
-    records().erase(window);
+bool programWindow(HWND window) {
+    return findWindow(window) != nullptr;
 }
 
 void reportGeometry(HWND window) {
@@ -176,7 +169,8 @@ void windowGeometryChanged(HWND window, int, int, int, int) {
 }
 
 void windowDestroying(HWND window) {
-    forgetRecord(window);
+    if (WindowRecord* destroyed = findWindow(window))
+        destroyed->placement.reset();
 }
 
 // A maximise, minimise or restore done by the window manager shows only as a

@@ -174,7 +174,7 @@ void minimize(Display* display, HWND window) {
 }
 
 bool visibleBefore(Display* display, HWND window, const XWindowAttributes& attributes) {
-    if (GetWindowLongPtrW(window, GWLP_WNDPROC) != 0)
+    if (programWindow(window))
         return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
     return attributes.map_state != IsUnmapped || minimizedNow(display, window);
 }
@@ -221,7 +221,7 @@ void trackNormal(Display* display, HWND window) {
 }
 
 void syncStateStyles(HWND window) {
-    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == 0)
+    if (!programWindow(window))
         return;
     Display* display = x11Display();
     const LONG old = static_cast<LONG>(GetWindowLongPtrW(window, GWL_STYLE));
@@ -251,7 +251,7 @@ BOOL ShowWindow(HWND window, int command) {
     // Hidden without a manager, a minimised window stays minimised but is
     // not visible; minimised windows are otherwise visible.
     syncStateStyles(window);
-    if (command == SW_HIDE && GetWindowLongPtrW(window, GWLP_WNDPROC) != 0)
+    if (command == SW_HIDE && programWindow(window))
         SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) & ~WS_VISIBLE);
     trackNormal(display, window);
     reportGeometry(window);

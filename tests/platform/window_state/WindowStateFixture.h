@@ -21,6 +21,8 @@ protected:
     }
 
     void TearDown() override {
+        for (HWND window : programWindows)
+            DestroyWindow(window);
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             XDestroyWindow(display, *it);
         XSync(display, False);
@@ -34,6 +36,21 @@ protected:
         windows.push_back(id);
         XSync(display, False);
         return hwndFromXid(id);
+    }
+
+    // A hidden top-level window of the program, with a caption and frame: the
+    // layer keeps placement and icons for its own windows only.
+    HWND makeProgramWindow(int x, int y, int width, int height) {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = DefWindowProcW;
+        info.lpszClassName = u"WindowStateTest";
+        RegisterClassExW(&info); // fails harmlessly once registered
+        const HWND window = CreateWindowExW(0, u"WindowStateTest", u"", WS_OVERLAPPEDWINDOW, x, y,
+                                            width, height, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr);
+        programWindows.push_back(window);
+        return window;
     }
 
     // A window id that is certainly dead.
@@ -60,6 +77,7 @@ protected:
     Display* display = nullptr;
     bool managed = false;
     std::vector<Window> windows;
+    std::vector<HWND> programWindows;
 };
 
 inline bool operator==(const RECT& a, const RECT& b) {

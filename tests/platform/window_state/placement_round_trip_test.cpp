@@ -14,7 +14,7 @@ protected:
     }
 
     HWND shownWindow(RECT rect) {
-        const HWND window = makeWindow(0, 0, 50, 50);
+        const HWND window = makeProgramWindow(0, 0, 50, 50);
         MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    TRUE);
         ShowWindow(window, SW_SHOWNORMAL);
@@ -99,7 +99,7 @@ TEST_P(PlacementRoundTrip, AHiddenWindowTakesTheSavedState) {
     ASSERT_EQ(saved.showCmd, GetParam().showCmd);
     ShowWindow(first, SW_HIDE);
 
-    const HWND second = makeWindow(0, 0, 50, 50);
+    const HWND second = makeProgramWindow(0, 0, 50, 50);
     ASSERT_TRUE(SetWindowPlacement(second, &saved));
     EXPECT_EQ(IsZoomed(second) != FALSE, GetParam().showCmd == SW_SHOWMAXIMIZED);
     EXPECT_EQ(IsIconic(second) != FALSE, GetParam().showCmd == SW_SHOWMINIMIZED);

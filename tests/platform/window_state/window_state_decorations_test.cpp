@@ -64,7 +64,7 @@ TEST_F(Decorations, AHiddenDecoratedWindowKnowsItsFrameBeforeItIsShown) {
 }
 
 TEST_F(Decorations, TitleIsUtf8AndIconIsArgb) {
-    const HWND window = makeWindow(0, 0, 50, 50);
+    const HWND window = makeProgramWindow(0, 0, 50, 50);
     setWindowTitle(window, u"Caf\u00e9 \xD800 clip.divx");
     Atom type = None;
     int format = 0;

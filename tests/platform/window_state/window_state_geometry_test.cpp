@@ -50,7 +50,7 @@ TEST_F(WindowGeometry, NoMoveAndNoSizeKeepTheirPart) {
 }
 
 TEST_F(WindowGeometry, AHiddenWindowKeepsItsRectangleWhenShown) {
-    const HWND window = makeWindow(0, 0, 100, 100);
+    const HWND window = makeProgramWindow(0, 0, 100, 100);
     MoveWindow(window, 200, 150, 320, 240, TRUE);
     const RECT hidden = rectOf(window);
     ShowWindow(window, SW_SHOW);
@@ -91,8 +91,8 @@ TEST_F(WindowGeometry, AWindowLargerThanTheWorkAreaKeepsItsSize) {
 }
 
 TEST_F(WindowGeometry, TopmostAndBackAgainRaisesTheWindow) {
-    const HWND below = makeWindow(50, 50, 200, 200);
-    const HWND above = makeWindow(60, 60, 200, 200);
+    const HWND below = makeProgramWindow(50, 50, 200, 200);
+    const HWND above = makeProgramWindow(60, 60, 200, 200);
     ShowWindow(below, SW_SHOW);
     ShowWindow(above, SW_SHOW);
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE;
