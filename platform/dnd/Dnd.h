@@ -44,7 +44,9 @@ Window dropReceiver(Display* display, Window target, int rootX, int rootY);
 // file. Returns true when the event belonged to a drag and was consumed,
 // false for any other event (which the caller handles as usual). Malformed
 // messages and sources that vanish are consumed without effect; a new drag
-// replaces one that never finished. Call on the user-interface thread with
+// replaces one that never finished. A SelectionNotify is read only when it
+// answers the request of a drop that waits for its data (our window, our data
+// property); any other is consumed and touches nothing. Call on the user-interface thread with
 // events read from x11Display().
 bool handleXdndEvent(const XEvent& event);
 

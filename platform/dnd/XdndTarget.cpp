@@ -198,13 +198,16 @@ bool postDrop(Display* display, Window receiver, std::vector<std::string> bytePa
     return false;
 }
 
+// Any client may send a SelectionNotify naming any window and property: only
+// the answer to the request of a drop that waits for it is ours to read.
+bool answersOurRequest(Display* display, const XSelectionEvent& notify) {
+    return drag.awaitingData && notify.requestor == drag.target &&
+           (notify.property == None || notify.property == xdndAtoms(display).dataProperty);
+}
+
 void onSelectionNotify(Display* display, const XSelectionEvent& notify) {
-    if (!drag.awaitingData || notify.requestor != drag.target) {
-        if (notify.property != None) // a late answer to a drag given up
-            x11Succeeds(display,
-                        [&] { XDeleteProperty(display, notify.requestor, notify.property); });
+    if (!answersOurRequest(display, notify))
         return;
-    }
     std::string list;
     if (notify.property != None)
         list = readList(display, drag.target, notify.property);

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <X11/Xatom.h>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -352,6 +353,67 @@ TEST_F(XdndDropTest, MalformedMessagesAreConsumedHarmlessly) {
     ASSERT_EQ(dragOnto(top, {folder.at("a.divx")}), 0);
     EXPECT_EQ(posted.size(), 1u);
 }
+
+struct ForgedNotifyCase {
+    const char* label;
+    const char* property;
+    bool onChild;
+};
+
+class ForgedSelectionNotifyTest : public XdndDropTest,
+                                  public testing::WithParamInterface<ForgedNotifyCase> {
+protected:
+    bool hasProperty(Window window, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return type != None;
+    }
+};
+
+// Any client may send a SelectionNotify naming any property of our windows;
+// with no drop waiting for our own data, it must not touch the window.
+TEST_P(ForgedSelectionNotifyTest, LeavesTheNamedPropertyAlone) {
+    acceptFiles();
+    const Window window = GetParam().onChild ? child : top;
+    const Atom property = XInternAtom(display, GetParam().property, False);
+    const long value = 1;
+    if (!hasProperty(window, property))
+        XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = window;
+    notify.xselection.selection = XInternAtom(other, "XdndSelection", False);
+    notify.xselection.target = XInternAtom(other, "text/uri-list", False);
+    notify.xselection.property = XInternAtom(other, GetParam().property, False);
+    XSendEvent(other, window, False, NoEventMask, &notify);
+    XSync(other, False);
+    XCloseDisplay(other);
+    XSync(display, False);
+    pumpEvents(0);
+    EXPECT_TRUE(hasProperty(window, property));
+    EXPECT_TRUE(posted.empty());
+}
+
+const ForgedNotifyCase forgedNotifies[] = {
+    {"WmProtocols", "WM_PROTOCOLS", false},
+    {"InstanceMarker", "_QUORVID_PLATFORM_WINDOW", false},
+    {"XdndAware", "XdndAware", false},
+    {"OurDataPropertyWithNoDropWaiting", "QUORVID_XDND_DATA", false},
+    {"ChildProperty", "WM_PROTOCOLS", true},
+};
+INSTANTIATE_TEST_SUITE_P(Forged, ForgedSelectionNotifyTest, testing::ValuesIn(forgedNotifies),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(XdndDropTest, NullAndVanishedWindowsAreIgnored) {
     const Window gone =
