@@ -38,6 +38,12 @@
 // removes its temporary file and leaves the stored value as it was. Folders
 // are made with mode 0700 and files with 0600.
 //
+// Success. ERROR_SUCCESS from a write or a removal means that every reader,
+// in this process or another, now sees the new value (or no value). Keeping
+// the change across a power loss is best effort when the file system cannot
+// sync the key's folder: a failed sync of the folder after the rename is not
+// reported, since the change is already in place and cannot be undone.
+//
 // Access. A handle allows what it was opened for: reading values needs
 // KEY_QUERY_VALUE (part of KEY_READ), writing or deleting them KEY_SET_VALUE
 // (part of KEY_WRITE), else ERROR_ACCESS_DENIED. Opening never checks file
@@ -126,6 +132,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, B
 // atomically (see the layout above). data may be null only when size is 0.
 // Fails with ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT, ERROR_DISK_FULL or
 // ERROR_WRITE_FAULT when the file system refuses; the old value then stays.
+// ERROR_SUCCESS means readers see the new value (see "Success" above).
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                        DWORD size);
 

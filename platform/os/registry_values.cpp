@@ -11,6 +11,8 @@
 
 namespace registry {
 
+FolderSync syncFolder = fsync;
+
 namespace {
 
 constexpr BYTE kMagic[4] = {'Q', 'V', 'R', '1'};
@@ -147,13 +149,16 @@ LSTATUS writeValue(int folder, const std::string& fileName, DWORD type, const BY
         unlinkat(folder, temporary.c_str(), 0);
         return statusFromErrno(error, true);
     }
-    return fsync(folder) == 0 ? ERROR_SUCCESS : statusFromErrno(errno, true);
+    // After the rename every reader sees the new value, whatever the sync says.
+    syncFolder(folder);
+    return ERROR_SUCCESS;
 }
 
 LSTATUS deleteValue(int folder, const std::string& fileName) {
     if (unlinkat(folder, fileName.c_str(), 0) != 0)
         return statusFromErrno(errno, errno != ENOENT);
-    return fsync(folder) == 0 ? ERROR_SUCCESS : statusFromErrno(errno, true);
+    syncFolder(folder); // the value is gone for every reader already
+    return ERROR_SUCCESS;
 }
 
 } // namespace registry
