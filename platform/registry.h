@@ -35,8 +35,12 @@
 // reader in any process therefore sees either the whole old value or the
 // whole new one, and a crash leaves the old value or the new one. A write
 // that fails (read-only or full disk, no permission) returns an error code,
-// removes its temporary file and leaves the stored value as it was. Folders
-// are made with mode 0700 and files with 0600.
+// removes its temporary file and leaves the stored value as it was. A
+// temporary file left by a writer that died half-way (its name carries the
+// writer's process id and start, and the writer holds a lock on it) is
+// removed by the next write in the same key; the temporary file of a writer
+// that still runs, in any process, is never touched. Folders are made with
+// mode 0700 and files with 0600.
 //
 // Success. ERROR_SUCCESS from a write or a removal means that every reader,
 // in this process or another, now sees the new value (or no value). Keeping

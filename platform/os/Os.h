@@ -115,4 +115,9 @@ LSTATUS deleteValue(int folder, const std::string& fileName);
 using FolderSync = int (*)(int folder);
 extern FolderSync syncFolder;
 
+// Called by a write between filling its temporary file and renaming it; null
+// unless set. A narrow seam so that tests can stop or kill a writer half-way;
+// the program never sets it.
+extern void (*beforeRename)();
+
 } // namespace registry
