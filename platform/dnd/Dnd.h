@@ -41,13 +41,16 @@ Window dropReceiver(Display* display, Window target, int rootX, int rootY);
 // Takes part in a drag from another program: answers the source's XdndEnter,
 // XdndPosition, XdndLeave and XdndDrop, fetches the dropped uri-list and
 // posts WM_DROPFILES to the accepting window when it names at least one local
-// file. Returns true when the event belonged to a drag and was consumed,
-// false for any other event (which the caller handles as usual). Malformed
-// messages and sources that vanish are consumed without effect; a new drag
-// replaces one that never finished. A SelectionNotify is read only when it
-// answers the request of a drop that waits for its data (our window, our data
-// property); any other is consumed and touches nothing. Call on the user-interface thread with
-// events read from x11Display().
+// file. A list may come whole or in chunks (INCR, read as PropertyNotify
+// events arrive, never waited for); at most 16 MiB of it are read, and a
+// source that sends no chunk for 5 seconds is given up at the next event.
+// Returns true when the event belonged to a drag and was consumed, false for
+// any other event (which the caller handles as usual). Malformed messages and
+// sources that vanish are consumed without effect; a new drag replaces one
+// that never finished. A SelectionNotify is read only when it answers the
+// request of a drop that waits for its data (our window, our data property);
+// any other is consumed and touches nothing. Call on the user-interface
+// thread with events read from x11Display().
 bool handleXdndEvent(const XEvent& event);
 
 // How a drop reaches its window: PostMessageW unless changed. A narrow seam

@@ -105,6 +105,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
+            if (pokeWhileWaiting)
+                poke();
             pumpEvents(20);
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 XSync(display, False);
@@ -117,6 +119,17 @@ protected:
         return -1;
     }
 
+    // Some event for the loop, of no interest to drag and drop.
+    void poke() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = top;
+        event.xclient.message_type = XInternAtom(display, "QUORVID_TEST_POKE", False);
+        event.xclient.format = 32;
+        XSendEvent(display, top, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
     void acceptFiles() { DragAcceptFiles(hwndFromXid(top), TRUE); }
 
     Display* display = nullptr;
@@ -124,6 +137,7 @@ protected:
     Window child = None;
     DropPoster savedPoster = nullptr;
     ScratchFolder folder;
+    bool pokeWhileWaiting = false;
 };
 
 struct NameCase {
@@ -300,6 +314,63 @@ TEST_F(XdndDropTest, HugeListStillDelivers) {
     EXPECT_EQ(droppedPaths(posted[0]), std::vector<std::u16string>{folder.wideAt("a.divx")});
 }
 
+struct ChunkCase {
+    const char* label;
+    int files;
+    std::vector<std::string> options;
+};
+
+class ChunkedListTest : public XdndDropTest, public testing::WithParamInterface<ChunkCase> {};
+
+// File managers send a long list in chunks (INCR): every file arrives, in order.
+TEST_P(ChunkedListTest, EveryFileArrives) {
+    std::vector<std::string> args = GetParam().options;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < GetParam().files; ++i) {
+        const std::string name = "clip " + std::to_string(i) + " with a long name to fill.divx";
+        args.push_back(folder.at(name));
+        expected.push_back(folder.wideAt(name));
+    }
+    acceptFiles();
+    ASSERT_EQ(dragOnto(top, args), 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(droppedPaths(posted[0]), expected);
+}
+
+const ChunkCase chunkCases[] = {
+    {"HundredsOfFiles", 400, {"--incr"}},
+    {"LargeChunks", 400, {"--incr", "--chunk", "65536"}},
+    {"ChunksCutMidLineAndMidEscape", 5, {"--incr", "--chunk", "7"}},
+    {"OneFile", 1, {"--incr"}},
+};
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkedListTest, testing::ValuesIn(chunkCases),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+// A list longer than the bound is read no further: the files past it are
+// left out, and the drop still finishes.
+TEST_F(XdndDropTest, ChunkedListBeyondTheBoundIsCut) {
+    acceptFiles();
+    EXPECT_EQ(
+        dragOnto(top, {"--incr", "--chunk", "1048576", "--pad", "17000000", folder.at("a.divx")}),
+        4);
+    EXPECT_TRUE(posted.empty());
+}
+
+// A source that stops sending chunks is given up at the next event after a
+// few quiet seconds: the drop finishes unaccepted and the window gets back
+// the event mask it had.
+TEST_F(XdndDropTest, QuietSourceIsGivenUp) {
+    acceptFiles();
+    XWindowAttributes before{};
+    XGetWindowAttributes(display, top, &before);
+    pokeWhileWaiting = true;
+    EXPECT_EQ(dragOnto(top, {"--stall-in-chunks", "--chunk", "20", folder.at("a.divx")}), 4);
+    EXPECT_TRUE(posted.empty());
+    XWindowAttributes after{};
+    XGetWindowAttributes(display, top, &after);
+    EXPECT_EQ(after.your_event_mask, before.your_event_mask);
+}
+
 TEST_F(XdndDropTest, FailedPostFreesTheDropAndFinishesUnaccepted) {
     acceptFiles();
     postSucceeds = false;
@@ -440,11 +511,13 @@ TEST_P(DyingSourceTest, NextDragStillWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dying, DyingSourceTest,
-                         testing::Values("--die-after-status", "--die-at-request"),
+                         testing::Values("--die-after-status", "--die-at-request",
+                                         "--die-in-chunks"),
                          [](const auto& test) {
-                             return std::string(test.param) == "--die-after-status"
-                                        ? std::string("AfterStatus")
-                                        : std::string("AtRequest");
+                             const std::string option = test.param;
+                             return option == "--die-after-status" ? std::string("AfterStatus")
+                                    : option == "--die-at-request" ? std::string("AtRequest")
+                                                                   : std::string("InChunks");
                          });
 
 } // namespace
