@@ -132,9 +132,9 @@ std::string writerTag() {
     return tag;
 }
 
-// Makes a new temporary file in folder and locks it for the life of the
-// writer. Its name ".tmp-<pid>[-<start>]-<counter>" starts with '.', which
-// no stored name does. One left by a dead process is stepped over.
+// Makes a new temporary file in folder, locked while its descriptor is
+// open. Its name ".tmp-<pid>[-<start>]-<counter>" starts with '.', which no
+// stored name does. One left by a dead process is stepped over.
 Fd createTemporary(int folder, std::string* name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
