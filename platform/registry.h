@@ -35,8 +35,18 @@
 // reader in any process therefore sees either the whole old value or the
 // whole new one, and a crash leaves the old value or the new one. A write
 // that fails (read-only or full disk, no permission) returns an error code,
-// removes its temporary file and leaves the stored value as it was. Folders
-// are made with mode 0700 and files with 0600.
+// removes its temporary file and leaves the stored value as it was. A
+// temporary file left by a writer that died half-way (its name carries the
+// writer's process id and start, and the writer holds a lock on it) is
+// removed by the next write in the same key; the temporary file of a writer
+// that still runs, in any process, is never touched. Folders are made with
+// mode 0700 and files with 0600.
+//
+// Success. ERROR_SUCCESS from a write or a removal means that every reader,
+// in this process or another, now sees the new value (or no value). Keeping
+// the change across a power loss is best effort when the file system cannot
+// sync the key's folder: a failed sync of the folder after the rename is not
+// reported, since the change is already in place and cannot be undone.
 //
 // Access. A handle allows what it was opened for: reading values needs
 // KEY_QUERY_VALUE (part of KEY_READ), writing or deleting them KEY_SET_VALUE
@@ -126,6 +136,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, B
 // atomically (see the layout above). data may be null only when size is 0.
 // Fails with ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT, ERROR_DISK_FULL or
 // ERROR_WRITE_FAULT when the file system refuses; the old value then stays.
+// ERROR_SUCCESS means readers see the new value (see "Success" above).
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                        DWORD size);
 

@@ -41,11 +41,16 @@ Window dropReceiver(Display* display, Window target, int rootX, int rootY);
 // Takes part in a drag from another program: answers the source's XdndEnter,
 // XdndPosition, XdndLeave and XdndDrop, fetches the dropped uri-list and
 // posts WM_DROPFILES to the accepting window when it names at least one local
-// file. Returns true when the event belonged to a drag and was consumed,
-// false for any other event (which the caller handles as usual). Malformed
-// messages and sources that vanish are consumed without effect; a new drag
-// replaces one that never finished. Call on the user-interface thread with
-// events read from x11Display().
+// file. A list may come whole or in chunks (INCR, read as PropertyNotify
+// events arrive, never waited for); at most 16 MiB of it are read, and a
+// source that sends no chunk for 5 seconds is given up at the next event.
+// Returns true when the event belonged to a drag and was consumed, false for
+// any other event (which the caller handles as usual). Malformed messages and
+// sources that vanish are consumed without effect; a new drag replaces one
+// that never finished. A SelectionNotify is read only when it answers the
+// request of a drop that waits for its data (our window, our data property);
+// any other is consumed and touches nothing. Call on the user-interface
+// thread with events read from x11Display().
 bool handleXdndEvent(const XEvent& event);
 
 // How a drop reaches its window: PostMessageW unless changed. A narrow seam
@@ -68,7 +73,8 @@ HDROP createDropHandle(std::vector<std::u16string> paths, POINT point, bool inCl
 // not be UTF-8), in the order listed. Lines end in CRLF (a bare LF is taken
 // too); empty lines and lines starting with '#' are skipped. Only file://
 // URIs whose host is empty or "localhost" and whose path is absolute count;
-// %XX escapes decode to bytes. A line with any other scheme, another host, a
-// malformed escape, an escaped NUL, a raw control character, or a path of kPathMax bytes or more
-// (no room for the terminator) is left out. Never fails.
+// %XX escapes decode to bytes (%23 to '#'). A line with any other scheme,
+// another host, a fragment (an unescaped '#'), a malformed escape, an escaped
+// NUL, a raw control character, or a path of kPathMax bytes or more (no room
+// for the terminator) is left out. Never fails.
 std::vector<std::string> filePathsFromUriList(std::string_view list);

@@ -58,6 +58,10 @@ std::optional<std::string> localPath(std::string_view uri) {
     const std::size_t slash = uri.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
+    // A '#' starts a fragment, so the part before it would name another
+    // file; sources escape a '#' of a name as %23.
+    if (uri.find('#') != std::string_view::npos)
+        return std::nullopt;
     const std::string_view host = uri.substr(0, slash);
     if (!host.empty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
         return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <algorithm>
+#include <chrono>
 
 DropPoster xdndPostDrop = PostMessageW;
 
@@ -15,6 +16,10 @@ namespace {
 // of thousands of paths, and a bound on what a hostile source can make us hold.
 constexpr long kMaxListBytes = 16L << 20;
 
+// A source sending the list in chunks that sends none for this long is taken
+// to be gone. Checked as events arrive: the loop never waits for a source.
+constexpr auto kQuietLimit = std::chrono::seconds(5);
+
 // The one drag in progress: a pointer drags one thing at a time.
 struct Drag {
     Window source = None;
@@ -23,9 +28,38 @@ struct Drag {
     int rootX = 0;
     int rootY = 0;
     bool awaitingData = false;
-    Window receiver = None; // gets WM_DROPFILES; chosen at the drop
+    Window receiver = None;         // gets WM_DROPFILES; chosen at the drop
+    bool addedPropertyMask = false; // we asked for the target's PropertyNotify
+    bool chunked = false;           // the list comes in chunks (INCR)
+    std::string list;               // the chunks so far
+    std::chrono::steady_clock::time_point quietDeadline;
 };
 Drag drag;
+
+// Chunks arrive as PropertyNotify on the target; windows of the layer ask
+// for them anyway, other windows only while their drop waits for data.
+void watchProperties(Display* display) {
+    XWindowAttributes attributes{};
+    x11Succeeds(display, [&] {
+        if (XGetWindowAttributes(display, drag.target, &attributes) &&
+            (attributes.your_event_mask & PropertyChangeMask) == 0) {
+            XSelectInput(display, drag.target, attributes.your_event_mask | PropertyChangeMask);
+            drag.addedPropertyMask = true;
+        }
+    });
+}
+
+// Forgets the drag, giving back what it asked of the target window.
+void endDrag(Display* display) {
+    XWindowAttributes attributes{};
+    if (drag.addedPropertyMask)
+        x11Succeeds(display, [&] {
+            if (XGetWindowAttributes(display, drag.target, &attributes))
+                XSelectInput(display, drag.target,
+                             attributes.your_event_mask & ~PropertyChangeMask);
+        });
+    drag = Drag{};
+}
 
 // A reply to the source of `incoming`, from the window it was sent to.
 XClientMessageEvent replyTo(const XClientMessageEvent& incoming, Atom type) {
@@ -87,7 +121,7 @@ bool typeListHasUriList(Display* display, Window source) {
 
 void onEnter(Display* display, const XClientMessageEvent& message) {
     const Window source = static_cast<Window>(message.data.l[0]);
-    drag = Drag{};
+    endDrag(display);
     drag.source = source;
     drag.target = message.window;
     if (message.data.l[1] & 1) {
@@ -122,9 +156,9 @@ void onPosition(Display* display, const XClientMessageEvent& message) {
     sendStatus(display, message, currentReceiver(display) != None);
 }
 
-void onLeave(const XClientMessageEvent& message) {
+void onLeave(Display* display, const XClientMessageEvent& message) {
     if (fromCurrentSource(message))
-        drag = Drag{};
+        endDrag(display);
 }
 
 void onDrop(Display* display, const XClientMessageEvent& message) {
@@ -133,41 +167,53 @@ void onDrop(Display* display, const XClientMessageEvent& message) {
     if (receiver == None) {
         sendFinished(display, message, false);
         if (fromCurrentSource(message))
-            drag = Drag{};
+            endDrag(display);
         return;
     }
     const XdndAtoms& atoms = xdndAtoms(display);
     const Time time = static_cast<Time>(message.data.l[2]);
     drag.receiver = receiver;
+    watchProperties(display);
     drag.awaitingData = x11Succeeds(display, [&] {
         XConvertSelection(display, atoms.selection, atoms.uriList, atoms.dataProperty, drag.target,
                           time);
     });
     if (!drag.awaitingData) {
         sendFinished(display, message, false);
-        drag = Drag{};
+        endDrag(display);
     }
 }
 
-// The list as the source put it in our property, at most kMaxListBytes of it
-// and then only its whole lines; empty for any other kind of data.
-std::string readList(Display* display, Window window, Atom property) {
+// What a property held, read and deleted (the deletion also asks a source
+// sending chunks for the next one). At most maxBytes are read.
+struct PropertyData {
     Atom type = None;
     int format = 0;
-    unsigned long count = 0;
+    unsigned long items = 0;
+    std::string bytes; // for format 8 only
+    bool cut = false;  // the property held more
+};
+
+PropertyData takeProperty(Display* display, Window window, Atom property, long maxBytes) {
+    PropertyData taken;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     x11Succeeds(display, [&] {
-        XGetWindowProperty(display, window, property, 0, kMaxListBytes / 4, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data);
+        XGetWindowProperty(display, window, property, 0, maxBytes / 4, False, AnyPropertyType,
+                           &taken.type, &taken.format, &taken.items, &after, &data);
         XDeleteProperty(display, window, property);
     });
-    std::string list;
-    if (data != nullptr && format == 8)
-        list.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr && taken.format == 8)
+        taken.bytes.assign(reinterpret_cast<const char*>(data), taken.items);
     if (data != nullptr)
         XFree(data);
-    if (after > 0)
+    taken.cut = after > 0;
+    return taken;
+}
+
+// A list cut short keeps only its whole lines.
+std::string wholeLines(std::string list, bool cut) {
+    if (cut)
         list.erase(list.rfind('\n') == std::string::npos ? 0 : list.rfind('\n') + 1);
     return list;
 }
@@ -198,22 +244,78 @@ bool postDrop(Display* display, Window receiver, std::vector<std::string> bytePa
     return false;
 }
 
-void onSelectionNotify(Display* display, const XSelectionEvent& notify) {
-    if (!drag.awaitingData || notify.requestor != drag.target) {
-        if (notify.property != None) // a late answer to a drag given up
-            x11Succeeds(display,
-                        [&] { XDeleteProperty(display, notify.requestor, notify.property); });
-        return;
-    }
-    std::string list;
-    if (notify.property != None)
-        list = readList(display, drag.target, notify.property);
+// Any client may send a SelectionNotify naming any window and property: only
+// the answer to the request of a drop that waits for it is ours to read.
+bool answersOurRequest(Display* display, const XSelectionEvent& notify) {
+    return drag.awaitingData && notify.requestor == drag.target &&
+           (notify.property == None || notify.property == xdndAtoms(display).dataProperty);
+}
+
+// Hands the list to the receiver and tells the source how it went.
+void finishDrop(Display* display, const std::string& list) {
     const bool posted = postDrop(display, drag.receiver, filePathsFromUriList(list));
     XClientMessageEvent drop{};
     drop.window = drag.target;
     drop.data.l[0] = static_cast<long>(drag.source);
     sendFinished(display, drop, posted);
-    drag = Drag{};
+    endDrag(display);
+}
+
+void onSelectionNotify(Display* display, const XSelectionEvent& notify) {
+    if (!answersOurRequest(display, notify))
+        return;
+    if (notify.property == None) {
+        finishDrop(display, {});
+        return;
+    }
+    const PropertyData data = takeProperty(display, drag.target, notify.property, kMaxListBytes);
+    if (data.type != xdndAtoms(display).incr) {
+        finishDrop(display, wholeLines(data.bytes, data.cut));
+        return;
+    }
+    // Deleting the INCR property asked for the first chunk.
+    drag.chunked = true;
+    drag.quietDeadline = std::chrono::steady_clock::now() + kQuietLimit;
+}
+
+// The next chunk is in our property; an empty one ends the list.
+void onChunk(Display* display) {
+    const PropertyData chunk =
+        takeProperty(display, drag.target, xdndAtoms(display).dataProperty, kMaxListBytes);
+    if (chunk.type == None)
+        return; // gone again before we read it: the next change tells
+    if (chunk.items == 0 || chunk.format != 8) {
+        finishDrop(display, chunk.items == 0 ? drag.list : std::string());
+        return;
+    }
+    const std::size_t room = static_cast<std::size_t>(kMaxListBytes) - drag.list.size();
+    drag.list.append(chunk.bytes, 0, std::min(room, chunk.bytes.size()));
+    if (chunk.cut || chunk.bytes.size() >= room) {
+        finishDrop(display, wholeLines(drag.list, true));
+        return;
+    }
+    drag.quietDeadline = std::chrono::steady_clock::now() + kQuietLimit;
+}
+
+// Changes of our data property on the target while a drop waits for data.
+bool onPropertyNotify(Display* display, const XPropertyEvent& event) {
+    if (!drag.awaitingData || event.window != drag.target ||
+        event.atom != xdndAtoms(display).dataProperty)
+        return false;
+    if (drag.chunked && event.state == PropertyNewValue)
+        onChunk(display);
+    return true;
+}
+
+// A source that stopped sending chunks is given up, so that its drop ends.
+void dropQuietSource(Display* display) {
+    if (!drag.chunked || std::chrono::steady_clock::now() < drag.quietDeadline)
+        return;
+    XClientMessageEvent drop{};
+    drop.window = drag.target;
+    drop.data.l[0] = static_cast<long>(drag.source);
+    sendFinished(display, drop, false);
+    endDrag(display);
 }
 
 bool isXdndMessage(const XdndAtoms& atoms, Atom type) {
@@ -230,7 +332,7 @@ void onClientMessage(Display* display, const XClientMessageEvent& message) {
     else if (message.message_type == atoms.position)
         onPosition(display, message);
     else if (message.message_type == atoms.leave)
-        onLeave(message);
+        onLeave(display, message);
     else
         onDrop(display, message);
 }
@@ -243,6 +345,7 @@ bool handleXdndEvent(const XEvent& event) {
     if (display == nullptr || event.xany.display != display)
         return false;
     const XdndAtoms& atoms = xdndAtoms(display);
+    dropQuietSource(display);
     switch (event.type) {
     case ClientMessage:
         if (!isXdndMessage(atoms, event.xclient.message_type))
@@ -254,6 +357,8 @@ bool handleXdndEvent(const XEvent& event) {
             return false;
         onSelectionNotify(display, event.xselection);
         return true;
+    case PropertyNotify:
+        return onPropertyNotify(display, event.xproperty);
     case DestroyNotify:
         forgetDropTarget(event.xdestroywindow.window);
         return false;

@@ -109,4 +109,15 @@ LSTATUS writeValue(int folder, const std::string& fileName, DWORD type, const BY
 
 LSTATUS deleteValue(int folder, const std::string& fileName);
 
+// How a key's folder is synced after a value in it changed: fsync unless
+// changed. A narrow seam so that tests can make the sync fail; the program
+// never changes it. Returns 0, or -1 with errno set.
+using FolderSync = int (*)(int folder);
+extern FolderSync syncFolder;
+
+// Called by a write between filling its temporary file and renaming it; null
+// unless set. A narrow seam so that tests can stop or kill a writer half-way;
+// the program never sets it.
+extern void (*beforeRename)();
+
 } // namespace registry

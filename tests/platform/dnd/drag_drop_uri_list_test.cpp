@@ -22,6 +22,11 @@ const UriListCase cases[] = {
     {"Localhost", "file://localhost/tmp/x\r\nfile://LocalHost/tmp/y\r\n", {"/tmp/x", "/tmp/y"}},
     {"SchemeCaseIgnored", "FILE:///tmp/x\r\n", {"/tmp/x"}},
     {"Escapes", "file:///tmp/a%20b%25c%23d%3F\r\n", {"/tmp/a b%c#d?"}},
+    {"EscapedHashInName", "file:///tmp/%231%20take%232.divx\r\n", {"/tmp/#1 take#2.divx"}},
+    // An unescaped '#' starts a fragment: what precedes it is not the whole name.
+    {"FragmentSkipped", "file:///tmp/a#b.divx\r\nfile:///tmp/c\r\n", {"/tmp/c"}},
+    {"EmptyFragmentSkipped", "file:///tmp/a.divx#\r\n", {}},
+    {"FragmentAfterEscapedHashSkipped", "file:///tmp/%23a#b\r\n", {}},
     {"LowerCaseHex", "file:///%c3%a9\r\n", {"/\xC3\xA9"}},
     {"NonUtf8Bytes", "file:///tmp/%FF%FE.divx\r\n", {"/tmp/\xFF\xFE.divx"}},
     {"CommentsAndEmptyLinesSkipped", "# a comment\r\n\r\nfile:///a\r\n#file:///b\r\n", {"/a"}},

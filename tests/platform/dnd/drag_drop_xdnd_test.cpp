@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <X11/Xatom.h>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
@@ -104,6 +105,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
+            if (pokeWhileWaiting)
+                poke();
             pumpEvents(20);
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 XSync(display, False);
@@ -116,6 +119,17 @@ protected:
         return -1;
     }
 
+    // Some event for the loop, of no interest to drag and drop.
+    void poke() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = top;
+        event.xclient.message_type = XInternAtom(display, "QUORVID_TEST_POKE", False);
+        event.xclient.format = 32;
+        XSendEvent(display, top, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
     void acceptFiles() { DragAcceptFiles(hwndFromXid(top), TRUE); }
 
     Display* display = nullptr;
@@ -123,6 +137,7 @@ protected:
     Window child = None;
     DropPoster savedPoster = nullptr;
     ScratchFolder folder;
+    bool pokeWhileWaiting = false;
 };
 
 struct NameCase {
@@ -299,6 +314,63 @@ TEST_F(XdndDropTest, HugeListStillDelivers) {
     EXPECT_EQ(droppedPaths(posted[0]), std::vector<std::u16string>{folder.wideAt("a.divx")});
 }
 
+struct ChunkCase {
+    const char* label;
+    int files;
+    std::vector<std::string> options;
+};
+
+class ChunkedListTest : public XdndDropTest, public testing::WithParamInterface<ChunkCase> {};
+
+// File managers send a long list in chunks (INCR): every file arrives, in order.
+TEST_P(ChunkedListTest, EveryFileArrives) {
+    std::vector<std::string> args = GetParam().options;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < GetParam().files; ++i) {
+        const std::string name = "clip " + std::to_string(i) + " with a long name to fill.divx";
+        args.push_back(folder.at(name));
+        expected.push_back(folder.wideAt(name));
+    }
+    acceptFiles();
+    ASSERT_EQ(dragOnto(top, args), 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(droppedPaths(posted[0]), expected);
+}
+
+const ChunkCase chunkCases[] = {
+    {"HundredsOfFiles", 400, {"--incr"}},
+    {"LargeChunks", 400, {"--incr", "--chunk", "65536"}},
+    {"ChunksCutMidLineAndMidEscape", 5, {"--incr", "--chunk", "7"}},
+    {"OneFile", 1, {"--incr"}},
+};
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkedListTest, testing::ValuesIn(chunkCases),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+// A list longer than the bound is read no further: the files past it are
+// left out, and the drop still finishes.
+TEST_F(XdndDropTest, ChunkedListBeyondTheBoundIsCut) {
+    acceptFiles();
+    EXPECT_EQ(
+        dragOnto(top, {"--incr", "--chunk", "1048576", "--pad", "17000000", folder.at("a.divx")}),
+        4);
+    EXPECT_TRUE(posted.empty());
+}
+
+// A source that stops sending chunks is given up at the next event after a
+// few quiet seconds: the drop finishes unaccepted and the window gets back
+// the event mask it had.
+TEST_F(XdndDropTest, QuietSourceIsGivenUp) {
+    acceptFiles();
+    XWindowAttributes before{};
+    XGetWindowAttributes(display, top, &before);
+    pokeWhileWaiting = true;
+    EXPECT_EQ(dragOnto(top, {"--stall-in-chunks", "--chunk", "20", folder.at("a.divx")}), 4);
+    EXPECT_TRUE(posted.empty());
+    XWindowAttributes after{};
+    XGetWindowAttributes(display, top, &after);
+    EXPECT_EQ(after.your_event_mask, before.your_event_mask);
+}
+
 TEST_F(XdndDropTest, FailedPostFreesTheDropAndFinishesUnaccepted) {
     acceptFiles();
     postSucceeds = false;
@@ -353,6 +425,67 @@ TEST_F(XdndDropTest, MalformedMessagesAreConsumedHarmlessly) {
     EXPECT_EQ(posted.size(), 1u);
 }
 
+struct ForgedNotifyCase {
+    const char* label;
+    const char* property;
+    bool onChild;
+};
+
+class ForgedSelectionNotifyTest : public XdndDropTest,
+                                  public testing::WithParamInterface<ForgedNotifyCase> {
+protected:
+    bool hasProperty(Window window, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return type != None;
+    }
+};
+
+// Any client may send a SelectionNotify naming any property of our windows;
+// with no drop waiting for our own data, it must not touch the window.
+TEST_P(ForgedSelectionNotifyTest, LeavesTheNamedPropertyAlone) {
+    acceptFiles();
+    const Window window = GetParam().onChild ? child : top;
+    const Atom property = XInternAtom(display, GetParam().property, False);
+    const long value = 1;
+    if (!hasProperty(window, property))
+        XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = window;
+    notify.xselection.selection = XInternAtom(other, "XdndSelection", False);
+    notify.xselection.target = XInternAtom(other, "text/uri-list", False);
+    notify.xselection.property = XInternAtom(other, GetParam().property, False);
+    XSendEvent(other, window, False, NoEventMask, &notify);
+    XSync(other, False);
+    XCloseDisplay(other);
+    XSync(display, False);
+    pumpEvents(0);
+    EXPECT_TRUE(hasProperty(window, property));
+    EXPECT_TRUE(posted.empty());
+}
+
+const ForgedNotifyCase forgedNotifies[] = {
+    {"WmProtocols", "WM_PROTOCOLS", false},
+    {"InstanceMarker", "_QUORVID_PLATFORM_WINDOW", false},
+    {"XdndAware", "XdndAware", false},
+    {"OurDataPropertyWithNoDropWaiting", "QUORVID_XDND_DATA", false},
+    {"ChildProperty", "WM_PROTOCOLS", true},
+};
+INSTANTIATE_TEST_SUITE_P(Forged, ForgedSelectionNotifyTest, testing::ValuesIn(forgedNotifies),
+                         [](const auto& test) { return std::string(test.param.label); });
+
 TEST_F(XdndDropTest, NullAndVanishedWindowsAreIgnored) {
     const Window gone =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 9, 9, 0, 0, 0);
@@ -378,11 +511,13 @@ TEST_P(DyingSourceTest, NextDragStillWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dying, DyingSourceTest,
-                         testing::Values("--die-after-status", "--die-at-request"),
+                         testing::Values("--die-after-status", "--die-at-request",
+                                         "--die-in-chunks"),
                          [](const auto& test) {
-                             return std::string(test.param) == "--die-after-status"
-                                        ? std::string("AfterStatus")
-                                        : std::string("AtRequest");
+                             const std::string option = test.param;
+                             return option == "--die-after-status" ? std::string("AfterStatus")
+                                    : option == "--die-at-request" ? std::string("AtRequest")
+                                                                   : std::string("InChunks");
                          });
 
 } // namespace

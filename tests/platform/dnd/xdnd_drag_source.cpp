@@ -15,11 +15,17 @@
 //   --die-after-status exit at once after the first XdndStatus
 //   --die-at-request   exit at once when the target asks for the data
 //   --refuse-request   answer the target's request for the data with nothing
+//   --incr             send the list in chunks (INCR) even when it would fit
+//                      one request; a list too long for one request always is
+//   --chunk BYTES      the size of the chunks (default 4096)
+//   --stall-in-chunks  stop sending after the first chunk, and wait
+//   --die-in-chunks    exit at once after the first chunk
 // Exit status: 0 drop accepted, 1 bad use or no display, 2 no XdndAware,
 // 3 refused (XdndLeave sent), 4 finished without accepting, 5 no answer in
 // time, 9 died on purpose.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -44,11 +50,24 @@ struct Options {
     bool dieAfterStatus = false;
     bool dieAtRequest = false;
     bool refuseRequest = false;
+    bool incr = false;
+    long chunk = 4096;
+    bool stallInChunks = false;
+    bool dieInChunks = false;
+};
+
+// A list on its way in chunks: the next one goes when the target deletes
+// the property.
+struct Chunks {
+    Window requestor = None;
+    Atom property = None;
+    std::size_t sent = 0;
+    bool active = false;
 };
 
 struct Atoms {
     Atom aware, enter, position, status, leave, drop, finished, selection, typeList;
-    Atom actionCopy, uriList, textPlain, targets, timestamp;
+    Atom actionCopy, uriList, textPlain, targets, timestamp, incr;
 };
 
 Display* display = nullptr;
@@ -56,6 +75,7 @@ Atoms atoms;
 Window source = None;
 Window target = None;
 std::string payload;
+Chunks chunks;
 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
 
 Atom atom(const char* name) {
@@ -63,11 +83,11 @@ Atom atom(const char* name) {
 }
 
 void internAtoms() {
-    atoms = {atom("XdndAware"),      atom("XdndEnter"),          atom("XdndPosition"),
-             atom("XdndStatus"),     atom("XdndLeave"),          atom("XdndDrop"),
-             atom("XdndFinished"),   atom("XdndSelection"),      atom("XdndTypeList"),
-             atom("XdndActionCopy"), atom("text/uri-list"),      atom("text/plain"),
-             atom("TARGETS"),        atom("QUORVID_SOURCE_TIME")};
+    atoms = {atom("XdndAware"),      atom("XdndEnter"),           atom("XdndPosition"),
+             atom("XdndStatus"),     atom("XdndLeave"),           atom("XdndDrop"),
+             atom("XdndFinished"),   atom("XdndSelection"),       atom("XdndTypeList"),
+             atom("XdndActionCopy"), atom("text/uri-list"),       atom("text/plain"),
+             atom("TARGETS"),        atom("QUORVID_SOURCE_TIME"), atom("INCR")};
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -94,6 +114,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.dieAtRequest = true;
         else if (option == "--refuse-request")
             options.refuseRequest = true;
+        else if (option == "--incr")
+            options.incr = true;
+        else if (option == "--chunk" && hasValue)
+            options.chunk = std::max(1L, std::strtol(argv[++i], nullptr, 10));
+        else if (option == "--stall-in-chunks")
+            options.incr = options.stallInChunks = true;
+        else if (option == "--die-in-chunks")
+            options.incr = options.dieInChunks = true;
         else
             return false;
     }
@@ -229,6 +257,38 @@ void sendPosition(Window window, Time time) {
          static_cast<long>(atoms.actionCopy));
 }
 
+// Whether the list goes in chunks: asked for, or too long for one request.
+bool sendsInChunks(const Options& options) {
+    long maxRequest = XExtendedMaxRequestSize(display);
+    if (maxRequest == 0)
+        maxRequest = XMaxRequestSize(display);
+    return options.incr || static_cast<long>(payload.size()) > maxRequest * 4 - 1024;
+}
+
+// Starts a transfer in chunks: the property says INCR and a lower bound of
+// the size; the target's deletion of it asks for the first chunk.
+void startChunks(const XSelectionRequestEvent& request) {
+    XSelectInput(display, request.requestor, PropertyChangeMask);
+    const long size = static_cast<long>(payload.size());
+    XChangeProperty(display, request.requestor, request.property, atoms.incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    chunks = Chunks{request.requestor, request.property, 0, true};
+}
+
+// Sends the next chunk, or the empty one that ends the list.
+void sendChunk(const Options& options) {
+    const std::size_t size =
+        std::min(payload.size() - chunks.sent, static_cast<std::size_t>(options.chunk));
+    XChangeProperty(display, chunks.requestor, chunks.property, atoms.uriList, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(payload.data() + chunks.sent),
+                    static_cast<int>(size));
+    XFlush(display);
+    if (options.dieInChunks)
+        _exit(9);
+    chunks.sent += size;
+    chunks.active = size > 0 && !(options.stallInChunks && chunks.sent > 0);
+}
+
 void answerRequest(const XSelectionRequestEvent& request, const Options& options) {
     if (options.dieAtRequest)
         _exit(9);
@@ -240,13 +300,22 @@ void answerRequest(const XSelectionRequestEvent& request, const Options& options
     notify.time = request.time;
     notify.property = None;
     if (!options.refuseRequest && request.target == atoms.uriList) {
-        XChangeProperty(display, request.requestor, request.property, atoms.uriList, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(payload.data()),
-                        static_cast<int>(payload.size()));
+        if (sendsInChunks(options))
+            startChunks(request);
+        else
+            XChangeProperty(display, request.requestor, request.property, atoms.uriList, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(payload.data()),
+                            static_cast<int>(payload.size()));
         notify.property = request.property;
     }
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));
     XFlush(display);
+}
+
+bool asksForChunk(const XEvent& event) {
+    return chunks.active && event.type == PropertyNotify &&
+           event.xproperty.window == chunks.requestor && event.xproperty.atom == chunks.property &&
+           event.xproperty.state == PropertyDelete;
 }
 
 // Runs the exchange after XdndEnter and XdndPosition; returns the exit status.
@@ -255,6 +324,10 @@ int exchange(const Options& options, Time time) {
     while (waitEvent(event)) {
         if (event.type == SelectionRequest) {
             answerRequest(event.xselectionrequest, options);
+            continue;
+        }
+        if (asksForChunk(event)) {
+            sendChunk(options);
             continue;
         }
         if (event.type != ClientMessage)

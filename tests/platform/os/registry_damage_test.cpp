@@ -1,8 +1,10 @@
+#include "platform/os/Os.h"
 #include "tests/platform/os/registry_fixture.h"
 
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -101,12 +103,15 @@ protected:
         fs::permissions(keyFolder(), keyFolderPerms);
     }
 
-    bool hasTemporaryFiles() const {
+    std::vector<fs::path> temporaryFiles() const {
+        std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(keyFolder()))
             if (entry.path().filename().string().starts_with(".tmp"))
-                return true;
-        return false;
+                found.push_back(entry.path());
+        return found;
     }
+
+    bool hasTemporaryFiles() const { return !temporaryFiles().empty(); }
 };
 
 TEST_P(RegistryDamage, DamagedValueReadsAsAbsentAndCanBeReplaced) {
@@ -220,6 +225,70 @@ TEST_F(RegistryRefusals, WriteThatRunsOutOfRoomKeepsTheOldValue) {
     EXPECT_EQ(second, 0);
     EXPECT_EQ(read(key, u"MAIN_WP"), (StoredValue{REG_BINARY, std::vector<BYTE>(50, 7)}));
     EXPECT_FALSE(hasTemporaryFiles());
+    RegCloseKey(key);
+}
+
+// Writers killed between making their temporary file and renaming it leave
+// the file behind; the next write in the key removes what they left.
+TEST_F(RegistryRefusals, WriteRemovesTemporaryFilesOfKilledWriters) {
+    HKEY key = storePlacement();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runInChild([key] {
+                      registry::beforeRename = [] { raise(SIGKILL); };
+                      return write(key, u"MAIN_WP", {REG_BINARY, std::vector<BYTE>(44, 1)}) ==
+                                     ERROR_SUCCESS
+                                 ? 0
+                                 : 1;
+                  }),
+                  -1);
+    ASSERT_TRUE(hasTemporaryFiles());
+    EXPECT_EQ(read(key, u"MAIN_WP"), placement);
+    EXPECT_EQ(write(key, u"MAIN_WP", newPlacement), ERROR_SUCCESS);
+    EXPECT_EQ(read(key, u"MAIN_WP"), newPlacement);
+    EXPECT_FALSE(hasTemporaryFiles());
+    RegCloseKey(key);
+}
+
+// Waits until fd is readable, at most ten seconds.
+bool readable(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, 10000) == 1;
+}
+
+// A writer of another process stopped half-way keeps its temporary file
+// through writes of this one, and its own write then completes.
+TEST_F(RegistryRefusals, TemporaryFileOfALivingWriterStays) {
+    HKEY key = storePlacement();
+    static int paused[2];
+    static int resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        registry::beforeRename = [] {
+            char byte = 1;
+            if (::write(paused[1], &byte, 1) != 1 || ::read(resume[0], &byte, 1) != 1)
+                _exit(2);
+        };
+        _exit(write(key, u"MAIN_WP", newPlacement) == ERROR_SUCCESS ? 0 : 1);
+    }
+    const bool stopped = readable(paused[0]);
+    EXPECT_TRUE(stopped);
+    const std::vector<fs::path> pending = temporaryFiles();
+    EXPECT_EQ(pending.size(), stopped ? 1u : 0u);
+    EXPECT_EQ(write(key, u"OTHER", placement), ERROR_SUCCESS);
+    EXPECT_EQ(write(key, u"MAIN_WP", placement), ERROR_SUCCESS);
+    for (const fs::path& file : pending)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    const char go = 1;
+    EXPECT_EQ(::write(resume[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read(key, u"MAIN_WP"), newPlacement);
+    EXPECT_FALSE(hasTemporaryFiles());
+    for (const int fd : {paused[0], paused[1], resume[0], resume[1]})
+        close(fd);
     RegCloseKey(key);
 }
 

@@ -1,4 +1,7 @@
+#include "platform/os/Os.h"
 #include "tests/platform/os/registry_fixture.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -137,6 +140,33 @@ TEST_F(RegistryValues, BadHandlesAndArguments) {
     EXPECT_EQ(write(key, u"v", {REG_BINARY, huge}), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(read(key, u"v"), std::nullopt);
     RegCloseKey(key);
+}
+
+// The folder's sync after the rename (or removal) can fail, on a file system
+// that cannot sync folders or after an I/O error. The change is then already
+// what every reader sees, and the call says so.
+class RegistryFolderSyncFails : public RegistryTest {
+protected:
+    RegistryFolderSyncFails() { registry::syncFolder = failingSync; }
+    ~RegistryFolderSyncFails() override { registry::syncFolder = saved_; }
+
+    static int failingSync(int) {
+        errno = EIO;
+        return -1;
+    }
+
+private:
+    registry::FolderSync saved_ = registry::syncFolder;
+};
+
+TEST_F(RegistryFolderSyncFails, WriteAndDeleteReportWhatReadersSee) {
+    HKEY key = createKey(u"Software\\Quorvid");
+    const StoredValue value{REG_BINARY, placementBytes()};
+    EXPECT_EQ(write(key, u"MAIN_WP", value), ERROR_SUCCESS);
+    EXPECT_EQ(read(key, u"MAIN_WP"), value);
+    EXPECT_EQ(RegDeleteValueW(key, u"MAIN_WP"), ERROR_SUCCESS);
+    EXPECT_EQ(read(key, u"MAIN_WP"), std::nullopt);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 } // namespace
