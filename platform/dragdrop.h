@@ -12,7 +12,8 @@ using HDROP = HDROP__*;
 // Makes the window a drop target (accept TRUE) or stops it being one (FALSE).
 // Sources find targets on top-level windows, so call it on the top-level
 // window; a drop over any of its children is delivered to it. A null or
-// vanished window is ignored. Call on the user-interface thread.
+// vanished window, or one that is not the program's, is ignored. Call on the
+// user-interface thread.
 void DragAcceptFiles(HWND window, BOOL accept);
 
 // With index 0xFFFFFFFF: the number of paths in the drop (buffer ignored).

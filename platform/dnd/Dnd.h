@@ -23,12 +23,10 @@ struct XdndAtoms {
 // The atoms on this display, interned once per connection.
 XdndAtoms xdndAtoms(Display* display);
 
-// Whether DragAcceptFiles made this X window a drop target.
+// Whether DragAcceptFiles made this X window, one of the program's, a drop
+// target. The mark goes with the window's record, so a later window given
+// the same id does not inherit it.
 bool acceptsDrops(Window window);
-
-// Forgets a destroyed window, so that a later window given the same id does
-// not inherit its acceptance.
-void forgetDropTarget(Window window);
 
 // The window that receives a drop that came to `target` (the window carrying
 // XdndAware) with the pointer at root coordinates (rootX, rootY): the deepest

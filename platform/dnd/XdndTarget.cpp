@@ -359,9 +359,6 @@ bool handleXdndEvent(const XEvent& event) {
         return true;
     case PropertyNotify:
         return onPropertyNotify(display, event.xproperty);
-    case DestroyNotify:
-        forgetDropTarget(event.xdestroywindow.window);
-        return false;
     default:
         return false;
     }

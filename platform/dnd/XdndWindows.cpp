@@ -1,14 +1,12 @@
 // DragAcceptFiles and the lookup of the window that a drop is for.
+#include "platform/core/WindowTable.h"
 #include "platform/core/X11Connection.h"
 #include "platform/dnd/Dnd.h"
 #include "platform/dragdrop.h"
 
 #include <X11/Xatom.h>
-#include <set>
 
 namespace {
-
-std::set<Window> accepting;
 
 // Deep enough for any real window tree; stops a loop on a corrupt one.
 constexpr int kMaxDepth = 64;
@@ -46,19 +44,16 @@ Window acceptingAncestor(Display* display, Window window) {
 
 XdndAtoms xdndAtoms(Display* display) {
     const auto atom = [display](const char* name) { return internAtom(display, name); };
-    return XdndAtoms{atom("XdndAware"),      atom("XdndEnter"),      atom("XdndPosition"),
-                     atom("XdndStatus"),     atom("XdndLeave"),      atom("XdndDrop"),
-                     atom("XdndFinished"),   atom("XdndSelection"),  atom("XdndTypeList"),
-                     atom("XdndActionCopy"), atom("text/uri-list"),  atom("INCR"),
+    return XdndAtoms{atom("XdndAware"),        atom("XdndEnter"),     atom("XdndPosition"),
+                     atom("XdndStatus"),       atom("XdndLeave"),     atom("XdndDrop"),
+                     atom("XdndFinished"),     atom("XdndSelection"), atom("XdndTypeList"),
+                     atom("XdndActionCopy"),   atom("text/uri-list"), atom("INCR"),
                      atom("QUORVID_XDND_DATA")};
 }
 
 bool acceptsDrops(Window window) {
-    return accepting.count(window) != 0;
-}
-
-void forgetDropTarget(Window window) {
-    accepting.erase(window);
+    const WindowRecord* record = findWindow(hwndFromXid(window));
+    return record != nullptr && record->acceptsDrops;
 }
 
 Window dropReceiver(Display* display, Window target, int rootX, int rootY) {
@@ -73,19 +68,19 @@ Window dropReceiver(Display* display, Window target, int rootX, int rootY) {
 
 void DragAcceptFiles(HWND window, BOOL accept) {
     Display* display = x11Display();
-    const Window xid = xidFromHwnd(window);
-    if (display == nullptr || xid == None)
+    WindowRecord* record = findWindow(window);
+    if (display == nullptr || record == nullptr)
         return;
+    const Window xid = xidFromHwnd(window);
     const Atom aware = xdndAtoms(display).aware;
     if (accept) {
         const long version = kXdndVersion;
-        if (x11Succeeds(display, [&] {
-                XChangeProperty(display, xid, aware, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&version), 1);
-            }))
-            accepting.insert(xid);
+        record->acceptsDrops = x11Succeeds(display, [&] {
+            XChangeProperty(display, xid, aware, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&version), 1);
+        });
         return;
     }
-    accepting.erase(xid);
+    record->acceptsDrops = false;
     x11Succeeds(display, [&] { XDeleteProperty(display, xid, aware); });
 }

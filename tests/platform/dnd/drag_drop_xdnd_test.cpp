@@ -7,6 +7,7 @@
 #include "platform/dragdrop.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <X11/Xatom.h>
@@ -53,11 +54,8 @@ protected:
     void SetUp() override {
         display = x11Display();
         ASSERT_NE(display, nullptr);
-        const Window root = DefaultRootWindow(display);
-        top = XCreateSimpleWindow(display, root, 0, 0, 400, 300, 0, 0, 0);
-        child = XCreateSimpleWindow(display, top, 100, 75, 200, 150, 0, 0, 0);
-        XMapWindow(display, child);
-        XMapWindow(display, top);
+        top = makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, None);
+        child = makeWindow(WS_CHILD | WS_VISIBLE, 100, 75, 200, 150, top);
         XSync(display, False);
         savedPoster = xdndPostDrop;
         xdndPostDrop = recordPost;
@@ -70,9 +68,20 @@ protected:
         postSucceeds = true;
         xdndPostDrop = savedPoster;
         DragAcceptFiles(hwndFromXid(top), FALSE);
-        XDestroyWindow(display, top);
+        DestroyWindow(hwndFromXid(top));
         XSync(display, False);
         pumpEvents(0);
+    }
+
+    // A window of the program: drops go to the program's own windows only.
+    static Window makeWindow(DWORD style, int x, int y, int width, int height, Window parent) {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = DefWindowProcW;
+        info.lpszClassName = u"XdndDropTest";
+        RegisterClassExW(&info); // fails harmlessly once registered
+        return xidFromHwnd(CreateWindowExW(0, u"XdndDropTest", u"", style, x, y, width, height,
+                                           hwndFromXid(parent), nullptr, nullptr, nullptr));
     }
 
     void pumpEvents(int waitMs) {
@@ -232,8 +241,7 @@ TEST_F(XdndDropTest, AcceptingChildUnderThePointerGetsTheDrop) {
 
 TEST_F(XdndDropTest, AcceptingChildElsewhereLeavesTheDropToTheTopLevel) {
     acceptFiles();
-    const Window corner = XCreateSimpleWindow(display, top, 0, 0, 50, 50, 0, 0, 0);
-    XMapWindow(display, corner);
+    const Window corner = makeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top);
     DragAcceptFiles(hwndFromXid(corner), TRUE);
     ASSERT_EQ(dragOnto(child, {folder.at("a.divx")}), 0);
     ASSERT_EQ(posted.size(), 1u);
@@ -409,7 +417,10 @@ TEST_F(XdndDropTest, MalformedMessagesAreConsumedHarmlessly) {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        ++(handleXdndEvent(event) ? consumed : passedOn);
+        if (handleXdndEvent(event))
+            ++consumed;
+        else if (event.type == ClientMessage) // the window's own events pass on too
+            ++passedOn;
     }
     EXPECT_EQ(consumed, 5);
     EXPECT_EQ(passedOn, 1);
