@@ -116,10 +116,20 @@ void markWindowForInterProcess(Display* display, Window window) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+bool isOtherClientsWindow(HWND window) {
+    Display* display = currentX11Display();
+    if (display == nullptr)
+        return false;
+    // Xlib's public record names our connection's id base and mask private3
+    // and private4; every id this connection makes lies in that range.
+    const auto* connection = reinterpret_cast<_XPrivDisplay>(display);
+    return (xidFromHwnd(window) & ~connection->private4) != connection->private3;
+}
+
 LRESULT sendToOtherProcess(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Display* display = x11Display();
     const Window target = xidFromHwnd(window);
-    if (display == nullptr || !isMarkedWindow(display, target))
+    if (!isPrivateMessage(message) || display == nullptr || !isMarkedWindow(display, target))
         return 0;
     const WaitState state{replyWindow(display), nextSerial++};
     if (!sendRequest(display, target, state.answerTo, state.serial, message, wParam, lParam))
@@ -130,7 +140,7 @@ LRESULT sendToOtherProcess(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 bool postToOtherProcess(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Display* display = x11Display();
     const Window target = xidFromHwnd(window);
-    if (display == nullptr || !isMarkedWindow(display, target))
+    if (!isPrivateMessage(message) || display == nullptr || !isMarkedWindow(display, target))
         return false;
     return sendRequest(display, target, None, 0, message, wParam, lParam);
 }
@@ -145,12 +155,13 @@ bool handleInterProcessEvent(XEvent& event) {
     const auto wParam = static_cast<WPARAM>(static_cast<std::uint32_t>(request.data.l[1]));
     const auto lParam = static_cast<LPARAM>(static_cast<std::int32_t>(request.data.l[2]));
     const auto answerTo = static_cast<Window>(request.data.l[3]);
+    const bool handled = isPrivateMessage(request.data.l[0]) && findWindow(window) != nullptr;
     if (answerTo == None) {
-        if (findWindow(window) != nullptr)
+        if (handled)
             PostMessageW(window, message, wParam, lParam);
         return true;
     }
-    const LRESULT result = findWindow(window) ? SendMessageW(window, message, wParam, lParam) : 0;
+    const LRESULT result = handled ? SendMessageW(window, message, wParam, lParam) : 0;
     const long data[5] = {request.data.l[4], static_cast<long>(result & 0xFFFFFFFF), 0, 0, 0};
     Display* display = request.display;
     XEvent reply = clientMessage(display, answerTo, kReplyAtom, data);

@@ -160,6 +160,8 @@ void enqueueMessageFirst(const MSG& message) {
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (wakeDescriptor() < 0)
         return FALSE;
+    if (window != nullptr && !isPrivateMessage(message) && isOtherClientsWindow(window))
+        return FALSE;
     enqueueMessage(MSG{window, message, wParam, lParam, messageTime(), {}});
     return TRUE;
 }
