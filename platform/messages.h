@@ -100,8 +100,10 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 // Adds WM_CHAR (WM_SYSCHAR) after a WM_KEYDOWN (WM_SYSKEYDOWN) that types a
 // character. TRUE when the message was a key message.
 BOOL TranslateMessage(const MSG* message);
-// Calls the window procedure of the message's window (or the timer callback
-// of a WM_TIMER that carries one). 0 for a window that no longer exists.
+// Calls the window procedure of the message's window, or the timer callback
+// of a WM_TIMER whose lParam is the callback SetTimer was given for that
+// window and id (any other WM_TIMER goes to the window procedure). 0 for a
+// window that no longer exists.
 LRESULT DispatchMessageW(const MSG* message);
 // Makes the loop return 0 once the messages posted so far are handled.
 void PostQuitMessage(int exitCode);
