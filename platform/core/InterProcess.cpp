@@ -1,7 +1,9 @@
 // SendMessageW / PostMessageW to windows of other processes of this program.
 // A request is a client message on the target window carrying the message,
 // wParam, lParam (32 bits each), the window to answer to and a serial; the
-// answer is a client message on that window with the serial and the result.
+// answer is a client message on that window with the serial, the result and
+// the answering window. Any client can send such messages, so serials are
+// random (32 bits travel) and an answer must name the window asked.
 #include "platform/core/InterProcess.h"
 
 #include "platform/core/EventTranslator.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <poll.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -20,12 +23,22 @@ constexpr const char* kMarkAtom = "_QUORVID_PLATFORM_WINDOW";
 constexpr const char* kRequestAtom = "_QUORVID_MESSAGE";
 constexpr const char* kReplyAtom = "_QUORVID_MESSAGE_REPLY";
 
-long nextSerial = 1;
+std::uint32_t newSerial() {
+    static std::random_device source;
+    return static_cast<std::uint32_t>(source());
+}
 
+bool windowExists(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return x11Succeeds(display, [&] { XGetWindowAttributes(display, window, &attributes); });
+}
+
+// Another client may destroy it: answers to a dead window would be lost, so
+// it is made again when gone.
 Window replyWindow(Display* display) {
     static Window window = None;
     static Display* owner = nullptr;
-    if (window == None || owner != display) {
+    if (window == None || owner != display || !windowExists(display, window)) {
         XSetWindowAttributes attributes{};
         window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
                                CopyFromParent, 0, &attributes);
@@ -60,19 +73,25 @@ XEvent clientMessage(Display* display, Window window, const char* atom, const lo
     return event;
 }
 
-bool sendRequest(Display* display, Window target, Window answerTo, long serial, UINT message,
-                 WPARAM wParam, LPARAM lParam) {
+bool sendRequest(Display* display, Window target, Window answerTo, std::uint32_t serial,
+                 UINT message, WPARAM wParam, LPARAM lParam) {
     const long data[5] = {static_cast<long>(message), static_cast<long>(wParam & 0xFFFFFFFF),
                           static_cast<long>(lParam & 0xFFFFFFFF), static_cast<long>(answerTo),
-                          serial};
+                          static_cast<long>(serial)};
     XEvent event = clientMessage(display, target, kRequestAtom, data);
     return x11Succeeds(display, [&] { XSendEvent(display, target, False, NoEventMask, &event); });
 }
 
 struct WaitState {
+    Window target;
     Window answerTo;
-    long serial;
+    std::uint32_t serial;
 };
+
+// Format-32 items come back sign-extended: compare their 32 bits.
+bool sameBits(long item, unsigned long value) {
+    return static_cast<std::uint32_t>(item) == static_cast<std::uint32_t>(value);
+}
 
 // Our answer, or a request to us (answered while we wait, so that two
 // processes sending to each other do not stall).
@@ -83,7 +102,9 @@ Bool isReplyOrRequest(Display* display, XEvent* event, XPointer arg) {
     if (event->xclient.message_type == internAtom(display, kRequestAtom))
         return True;
     return event->xclient.message_type == internAtom(display, kReplyAtom) &&
-           event->xclient.window == state->answerTo && event->xclient.data.l[0] == state->serial;
+           event->xclient.window == state->answerTo &&
+           sameBits(event->xclient.data.l[0], state->serial) &&
+           sameBits(event->xclient.data.l[2], state->target);
 }
 
 std::int64_t nowMs() {
@@ -131,7 +152,7 @@ LRESULT sendToOtherProcess(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     const Window target = xidFromHwnd(window);
     if (!isPrivateMessage(message) || display == nullptr || !isMarkedWindow(display, target))
         return 0;
-    const WaitState state{replyWindow(display), nextSerial++};
+    const WaitState state{target, replyWindow(display), newSerial()};
     if (!sendRequest(display, target, state.answerTo, state.serial, message, wParam, lParam))
         return 0;
     return awaitReply(display, state);
@@ -162,7 +183,8 @@ bool handleInterProcessEvent(XEvent& event) {
         return true;
     }
     const LRESULT result = handled ? SendMessageW(window, message, wParam, lParam) : 0;
-    const long data[5] = {request.data.l[4], static_cast<long>(result & 0xFFFFFFFF), 0, 0, 0};
+    const long data[5] = {request.data.l[4], static_cast<long>(result & 0xFFFFFFFF),
+                          static_cast<long>(request.window), 0, 0};
     Display* display = request.display;
     XEvent reply = clientMessage(display, answerTo, kReplyAtom, data);
     x11Succeeds(display, [&] { XSendEvent(display, answerTo, False, NoEventMask, &reply); });

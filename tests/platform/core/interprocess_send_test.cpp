@@ -1,10 +1,12 @@
 #include "tests/platform/WindowTestSupport.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <optional>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,10 +71,30 @@ public:
         const long data[5] = {static_cast<long>(message), wParam, lParam,
                               send ? static_cast<long>(answerTo_) : 0L, send ? 77L : 0L};
         clientMessage(xidFromHwnd(target), "_QUORVID_MESSAGE", data);
+        flush();
     }
+    // Sent with the next request() or flush().
     void reply(Window to, long serial, long result, HWND from) {
         const long data[5] = {serial, result, static_cast<long>(xidFromHwnd(from)), 0, 0};
         clientMessage(to, "_QUORVID_MESSAGE_REPLY", data);
+    }
+    void flush() { XSync(display_, False); }
+    // What a client can find of another's answer windows: the input-only
+    // windows on the root.
+    std::vector<Window> inputOnlyTopLevels() {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.c_class == InputOnly)
+                found.push_back(children[i]);
+        }
+        XFree(children);
+        return found;
     }
     // The result of the answer to request(), if one comes within the bound.
     std::optional<long> answer() {
@@ -100,7 +122,6 @@ private:
         for (int i = 0; i < 5; ++i)
             event.xclient.data.l[i] = data[i];
         XSendEvent(display_, to, False, NoEventMask, &event);
-        XSync(display_, False);
     }
 
     Display* display_;
@@ -208,6 +229,46 @@ TEST_F(InterProcessSend, OnlyPrivateMessagesAreSentOrPostedToAnotherProcess) {
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     EXPECT_TRUE(stillAnswers(answerer.window()));
+}
+
+// A third client answering in the answerer's place must guess the serial.
+TEST_F(InterProcessSend, AForgedAnswerWithAGuessedSerialDoesNotEndTheWait) {
+    Answerer answering("answer");
+    Answerer silent("silent");
+    ASSERT_NE(silent.window(), nullptr);
+    ASSERT_EQ(SendMessageW(answering.window(), WM_APP + 1, 40, 2), 42)
+        << "the answer window exists";
+    std::atomic<bool> done{false};
+    std::thread forger([&] {
+        ForeignClient foreign;
+        const std::vector<Window> targets = foreign.inputOnlyTopLevels();
+        while (!done) {
+            for (Window target : targets)
+                for (long serial = 0; serial < 1024; ++serial)
+                    foreign.reply(target, serial, 0x666, silent.window());
+            foreign.flush();
+        }
+    });
+    const LRESULT result = SendMessageW(silent.window(), WM_APP + 1, 1, 1);
+    done = true;
+    forger.join();
+    EXPECT_EQ(result, 0) << "the silent window never answered";
+}
+
+// The window our answers come to is ours, but any client may destroy it.
+TEST_F(InterProcessSend, AnAnswerWindowDestroyedByAnotherClientIsReplaced) {
+    Answerer answerer("answer");
+    ASSERT_NE(answerer.window(), nullptr);
+    ASSERT_EQ(SendMessageW(answerer.window(), WM_APP + 1, 40, 2), 42);
+    ForeignClient foreign;
+    const std::vector<Window> answerWindows = foreign.inputOnlyTopLevels();
+    ASSERT_FALSE(answerWindows.empty());
+    for (Window window : answerWindows)
+        XDestroyWindow(foreign.display(), window);
+    foreign.flush();
+    const auto start = Clock::now();
+    EXPECT_EQ(SendMessageW(answerer.window(), WM_APP + 1, 1, 2), 3);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kSendMessageTimeoutMs / 2));
 }
 
 } // namespace
