@@ -93,18 +93,19 @@ bool sameBits(long item, unsigned long value) {
     return static_cast<std::uint32_t>(item) == static_cast<std::uint32_t>(value);
 }
 
-// Our answer, or a request to us (answered while we wait, so that two
-// processes sending to each other do not stall).
-Bool isReplyOrRequest(Display* display, XEvent* event, XPointer arg) {
-    if (event->type != ClientMessage || event->xclient.format != 32)
-        return False;
-    const auto* state = reinterpret_cast<const WaitState*>(arg);
-    if (event->xclient.message_type == internAtom(display, kRequestAtom))
-        return True;
-    return event->xclient.message_type == internAtom(display, kReplyAtom) &&
-           event->xclient.window == state->answerTo &&
-           sameBits(event->xclient.data.l[0], state->serial) &&
-           sameBits(event->xclient.data.l[2], state->target);
+// An answer (ours, late or forged: only ours is used, the rest are dropped
+// so that a flood of them cannot pile up), or a request to us (answered
+// while we wait, so that two processes sending to each other do not stall).
+Bool isReplyOrRequest(Display* display, XEvent* event, XPointer) {
+    return event->type == ClientMessage && event->xclient.format == 32 &&
+           (event->xclient.message_type == internAtom(display, kRequestAtom) ||
+            event->xclient.message_type == internAtom(display, kReplyAtom));
+}
+
+bool isOurAnswer(const XClientMessageEvent& event, const WaitState& state) {
+    return event.message_type == internAtom(event.display, kReplyAtom) &&
+           event.window == state.answerTo && sameBits(event.data.l[0], state.serial) &&
+           sameBits(event.data.l[2], state.target);
 }
 
 std::int64_t nowMs() {
@@ -117,11 +118,11 @@ LRESULT awaitReply(Display* display, const WaitState& state) {
     for (std::int64_t now = nowMs(); now < deadline && currentX11Display() == display;
          now = nowMs()) {
         XEvent event;
-        while (XCheckIfEvent(display, &event, isReplyOrRequest,
-                             reinterpret_cast<XPointer>(const_cast<WaitState*>(&state)))) {
-            if (event.xclient.message_type == internAtom(display, kReplyAtom))
+        if (XCheckIfEvent(display, &event, isReplyOrRequest, nullptr)) {
+            if (isOurAnswer(event.xclient, state))
                 return static_cast<LRESULT>(static_cast<std::int32_t>(event.xclient.data.l[1]));
             handleInterProcessEvent(event);
+            continue;
         }
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(deadline - now));

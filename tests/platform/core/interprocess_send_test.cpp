@@ -244,15 +244,20 @@ TEST_F(InterProcessSend, AForgedAnswerWithAGuessedSerialDoesNotEndTheWait) {
         const std::vector<Window> targets = foreign.inputOnlyTopLevels();
         while (!done) {
             for (Window target : targets)
-                for (long serial = 0; serial < 1024; ++serial)
+                for (long serial = 0; serial < 256; ++serial)
                     foreign.reply(target, serial, 0x666, silent.window());
             foreign.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // a steady stream
         }
     });
+    const auto start = Clock::now();
     const LRESULT result = SendMessageW(silent.window(), WM_APP + 1, 1, 1);
+    const auto waited = Clock::now() - start;
     done = true;
     forger.join();
     EXPECT_EQ(result, 0) << "the silent window never answered";
+    EXPECT_LT(waited, std::chrono::milliseconds(kSendMessageTimeoutMs * 3))
+        << "a flood of answers does not stretch the wait";
 }
 
 // The window our answers come to is ours, but any client may destroy it.
