@@ -100,22 +100,28 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 // Adds WM_CHAR (WM_SYSCHAR) after a WM_KEYDOWN (WM_SYSKEYDOWN) that types a
 // character. TRUE when the message was a key message.
 BOOL TranslateMessage(const MSG* message);
-// Calls the window procedure of the message's window (or the timer callback
-// of a WM_TIMER that carries one). 0 for a window that no longer exists.
+// Calls the window procedure of the message's window, or the timer callback
+// of a WM_TIMER whose lParam is the callback SetTimer was given for that
+// window and id (any other WM_TIMER goes to the window procedure). 0 for a
+// window that no longer exists.
 LRESULT DispatchMessageW(const MSG* message);
 // Makes the loop return 0 once the messages posted so far are handled.
 void PostQuitMessage(int exitCode);
 // Any thread. Queues the message and wakes the loop. A message for a window
 // that is gone by the time it is taken is dropped; one for a window of
-// another process of this program is handed to that process. FALSE only
-// when the message cannot be queued.
+// another process of this program is handed to that process when it lies in
+// the private range (WM_APP to 0xBFFF, parameters as plain 32-bit numbers).
+// FALSE when the message cannot be queued, or is outside that range and
+// meant for another client's window.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure directly for the program's own windows. For a
 // top-level window of another process of this program on the display, a
 // round trip of X11 client messages (wParam and lParam travel as 32 bits)
 // answered by that process's loop, waiting at most kSendMessageTimeoutMs;
 // 0 when it does not answer in time, and at once for null, dead and foreign
-// windows.
+// windows. Only the private range (WM_APP to 0xBFFF) crosses processes:
+// other messages to another process yield 0 at once, and a request from
+// another process for one of them is answered 0 without being handled.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 constexpr int kSendMessageTimeoutMs = 3000;
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);

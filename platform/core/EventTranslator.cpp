@@ -61,6 +61,9 @@ void translateStructureEvent(XEvent& event) {
         if (findWindow(hwndFromXid(event.xreparent.parent)))
             noteForeignChild(event.xreparent.window);
         break;
+    case DestroyNotify:
+        windowDestroyedOnServer(hwndFromXid(event.xdestroywindow.window));
+        break;
     default:
         break;
     }

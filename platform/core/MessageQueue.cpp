@@ -160,6 +160,8 @@ void enqueueMessageFirst(const MSG& message) {
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (wakeDescriptor() < 0)
         return FALSE;
+    if (window != nullptr && !isPrivateMessage(message) && isOtherClientsWindow(window))
+        return FALSE;
     enqueueMessage(MSG{window, message, wParam, lParam, messageTime(), {}});
     return TRUE;
 }
@@ -189,10 +191,13 @@ BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
 LRESULT DispatchMessageW(const MSG* message) {
     if (message == nullptr)
         return 0;
+    // Only a procedure given to SetTimer is called: lParam may be any number
+    // someone posted.
     if (message->message == WM_TIMER && message->lParam != 0) {
-        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
-                                                     messageTime());
-        return 0;
+        if (TIMERPROC procedure = timerProcedure(message->hwnd, message->wParam, message->lParam)) {
+            procedure(message->hwnd, WM_TIMER, message->wParam, messageTime());
+            return 0;
+        }
     }
     return callWindowProcedure(message->hwnd, message->message, message->wParam, message->lParam);
 }

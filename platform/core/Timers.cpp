@@ -81,6 +81,14 @@ bool takeDueTimer(HWND window, MSG* message, bool remove) {
     return false;
 }
 
+TIMERPROC timerProcedure(HWND window, UINT_PTR id, LPARAM lParam) {
+    const Timer* timer = findTimer(window, id);
+    if (timer == nullptr || timer->callback == nullptr ||
+        reinterpret_cast<LPARAM>(timer->callback) != lParam)
+        return nullptr;
+    return timer->callback;
+}
+
 void killWindowTimers(HWND window) {
     std::erase_if(timers, [window](const Timer& timer) { return timer.window == window; });
 }

@@ -98,6 +98,10 @@ LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Adds or drops a record; window.cpp does this around the X window's life.
 WindowRecord* addWindowRecord(HWND window);
 void removeWindowRecord(HWND window);
+// The X server reports the window destroyed (DestroyNotify). Nothing to do
+// after our own DestroyWindow; when another client destroyed it, the window
+// is destroyed as by DestroyWindow, without further X requests on it.
+void windowDestroyedOnServer(HWND window);
 
 // Forgets every window (the X connection is lost) without messages.
 void forgetAllWindows();

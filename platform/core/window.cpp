@@ -125,6 +125,41 @@ void unlinkFromParent(HWND window) {
         std::erase(parent->children, window);
 }
 
+// xWindowLive is false when the server has already destroyed the X window.
+BOOL destroyWindowTree(HWND window, bool xWindowLive) {
+    WindowRecord* record = findWindow(window);
+    if (record == nullptr)
+        return FALSE;
+    if (record->destroying)
+        return TRUE;
+    destroyOwnedWindows(window);
+    markDestroying(window);
+    sendDestroy(window);
+    if (Display* display = x11Display(); display != nullptr && xWindowLive)
+        XDestroyWindow(display, xidFromHwnd(window));
+    unlinkFromParent(window);
+    sendNcDestroy(window);
+    return TRUE;
+}
+
+bool xWindowExists(Display* display, HWND window) {
+    XWindowAttributes attributes;
+    return x11Succeeds(display,
+                       [&] { XGetWindowAttributes(display, xidFromHwnd(window), &attributes); });
+}
+
+// Destroying an X window destroys its children first, so their reports come
+// first: the destruction starts from the outermost of our windows gone.
+HWND outermostGoneWindow(Display* display, HWND window) {
+    for (const WindowRecord* r = findWindow(window); r != nullptr && (r->style & WS_CHILD) != 0;
+         r = findWindow(window)) {
+        if (findWindow(r->parent) == nullptr || xWindowExists(display, r->parent))
+            break;
+        window = r->parent;
+    }
+    return window;
+}
+
 } // namespace
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
@@ -160,19 +195,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 }
 
 BOOL DestroyWindow(HWND window) {
-    WindowRecord* record = findWindow(window);
-    if (record == nullptr)
-        return FALSE;
-    if (record->destroying)
-        return TRUE;
-    destroyOwnedWindows(window);
-    markDestroying(window);
-    sendDestroy(window);
-    if (Display* display = x11Display())
-        XDestroyWindow(display, xidFromHwnd(window));
-    unlinkFromParent(window);
-    sendNcDestroy(window);
-    return TRUE;
+    return destroyWindowTree(window, true);
+}
+
+void windowDestroyedOnServer(HWND window) {
+    const WindowRecord* record = findWindow(window);
+    Display* display = currentX11Display();
+    if (record == nullptr || record->destroying || display == nullptr)
+        return;
+    destroyWindowTree(outermostGoneWindow(display, window), false);
 }
 
 BOOL IsWindow(HWND window) {

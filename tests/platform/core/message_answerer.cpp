@@ -1,6 +1,7 @@
 // A second process for the cross-process SendMessageW tests: makes a
 // top-level window, prints its id, then either answers messages from its
-// loop ("answer": 0x81F7 with 0x81F7) or never runs its loop ("silent").
+// loop ("answer": 0x81F7 with 0x81F7, WM_APP + 1 with the sum of its
+// parameters, WM_APP + 3 closes) or never runs its loop ("silent").
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -15,6 +16,8 @@ LRESULT answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0x81F7;
     if (message == WM_APP + 1)
         return static_cast<LRESULT>(wParam + static_cast<WPARAM>(lParam));
+    if (message == WM_APP + 3)
+        DestroyWindow(window);
     if (message == WM_DESTROY)
         PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);

@@ -62,6 +62,53 @@ TEST_F(Timers, CallbackTimersRunTheirCallbackThroughDispatch) {
     KillTimer(nullptr, id);
 }
 
+int procedureCalls = 0;
+void countingProcedure(HWND, UINT, UINT_PTR, DWORD) {
+    ++procedureCalls;
+}
+
+// Dispatch calls a WM_TIMER's lParam only when it is the procedure given to
+// SetTimer for that window and id; anything else posted goes to the window
+// procedure. Under AddressSanitizer a call through a made-up address ends
+// the test.
+TEST_F(Timers, APostedTimerMessageCallsOnlyTheProcedureGivenToSetTimer) {
+    SetTimer(window, 9, 60000, countingProcedure);
+    const auto made = static_cast<LPARAM>(0x1000);
+    const auto real = reinterpret_cast<LPARAM>(&countingProcedure);
+    struct Case {
+        UINT_PTR id;
+        LPARAM lParam;
+        bool callsProcedure;
+    };
+    for (const Case& c :
+         {Case{7, made, false}, Case{9, made, false}, Case{7, real, false}, Case{9, real, true}}) {
+        procedureCalls = 0;
+        received().clear();
+        PostMessageW(window, WM_TIMER, c.id, c.lParam);
+        MSG m;
+        ASSERT_TRUE(PeekMessageW(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+        DispatchMessageW(&m);
+        EXPECT_EQ(procedureCalls, c.callsProcedure ? 1 : 0) << c.id << " " << c.lParam;
+        EXPECT_EQ(receivedOf(WM_TIMER).size(), c.callsProcedure ? 0u : 1u)
+            << c.id << " " << c.lParam;
+    }
+    KillTimer(window, 9);
+    procedureCalls = 0;
+    PostMessageW(nullptr, WM_TIMER, 1, made);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(DispatchMessageW(&m), 0);
+    EXPECT_EQ(procedureCalls, 0);
+}
+
+TEST_F(Timers, AWindowTimerWithAProcedureCallsIt) {
+    procedureCalls = 0;
+    SetTimer(window, 3, 10, countingProcedure);
+    EXPECT_TRUE(pumpUntil([] { return procedureCalls >= 2; }));
+    EXPECT_TRUE(receivedOf(WM_TIMER).empty()) << "the procedure takes the place of the window's";
+    KillTimer(window, 3);
+}
+
 TEST_F(Timers, DestroyingTheWindowKillsItsTimers) {
     SetTimer(window, 5, 10, nullptr);
     DestroyWindow(window);

@@ -221,4 +221,89 @@ TEST_F(WindowLifecycle, IsWindowSeesAnotherProcessesWindowUntilItEnds) {
     close(ready[1]);
 }
 
+// Another client may destroy our X windows (a tool acting on a window id).
+// The window then ends as if DestroyWindow had been called on the outermost
+// window gone: the program hears WM_DESTROY and can end through its usual
+// close.
+class DestroyedElsewhere : public WindowLifecycle {
+protected:
+    void SetUp() override {
+        WindowLifecycle::SetUp();
+        top = CreateWindowExW(0, u"LifecycleClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+        child = CreateWindowExW(0, u"LifecycleClass", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        SetTimer(top, 4, 60000, nullptr);
+        SetTimer(child, 5, 60000, nullptr);
+        extraHandling() = [this](HWND window, UINT message, WPARAM, LPARAM, bool*) -> LRESULT {
+            if (window == top && message == WM_DESTROY)
+                PostQuitMessage(3);
+            return 0;
+        };
+        received().clear();
+    }
+    void TearDown() override {
+        DestroyWindow(top);
+        WindowLifecycle::TearDown();
+    }
+    static void destroyFromAnotherClient(HWND window) {
+        Display* other = XOpenDisplay(nullptr);
+        XDestroyWindow(other, xidFromHwnd(window));
+        XCloseDisplay(other); // flushes
+    }
+    std::vector<std::pair<HWND, UINT>> destroyMessages() {
+        std::vector<std::pair<HWND, UINT>> order;
+        for (const Received& r : received())
+            if (r.message == WM_DESTROY || r.message == WM_NCDESTROY)
+                order.emplace_back(r.window, r.message);
+        return order;
+    }
+    HWND top = nullptr;
+    HWND child = nullptr;
+};
+
+TEST_F(DestroyedElsewhere, ATopLevelWindowEndsThroughTheNormalCloseAndTheLoopQuits) {
+    destroyFromAnotherClient(top);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const UINT_PTR wake = SetTimer(nullptr, 0, 20, nullptr);
+    MSG m{};
+    while (GetMessageW(&m, nullptr, 0, 0) && std::chrono::steady_clock::now() < deadline)
+        DispatchMessageW(&m);
+    KillTimer(nullptr, wake);
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {top, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(destroyMessages(), expected);
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(KillTimer(top, 4)) << "its timers went with it";
+    EXPECT_FALSE(KillTimer(child, 5));
+}
+
+TEST_F(DestroyedElsewhere, AChildWindowEndsAloneAndItsParentStays) {
+    destroyFromAnotherClient(child);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(child); }));
+    const std::vector<std::pair<HWND, UINT>> expected = {{child, WM_DESTROY},
+                                                         {child, WM_NCDESTROY}};
+    EXPECT_EQ(destroyMessages(), expected);
+    EXPECT_TRUE(IsWindow(top));
+    EXPECT_EQ(GetDlgItem(top, 7), nullptr);
+    EXPECT_TRUE(KillTimer(top, 4));
+}
+
+// Our own DestroyWindow makes the server report the destruction later; by
+// then there is nothing left to do, and the parent is not touched.
+TEST_F(DestroyedElsewhere, TheReportOfOurOwnDestroyChangesNothing) {
+    EXPECT_TRUE(DestroyWindow(child));
+    received().clear();
+    XSync(x11Display(), False); // the report is in the queue
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&m);
+    EXPECT_TRUE(destroyMessages().empty());
+    EXPECT_TRUE(IsWindow(top));
+}
+
 } // namespace
