@@ -139,13 +139,7 @@ void markWindowForInterProcess(Display* display, Window window) {
 }
 
 bool isOtherClientsWindow(HWND window) {
-    Display* display = currentX11Display();
-    if (display == nullptr)
-        return false;
-    // Xlib's public record names our connection's id base and mask private3
-    // and private4; every id this connection makes lies in that range.
-    const auto* connection = reinterpret_cast<_XPrivDisplay>(display);
-    return (xidFromHwnd(window) & ~connection->private4) != connection->private3;
+    return !madeByThisConnection(xidFromHwnd(window));
 }
 
 LRESULT sendToOtherProcess(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,7 +13,7 @@ constexpr bool isPrivateMessage(long message) {
     return message >= static_cast<long>(WM_APP) && message <= 0xBFFF;
 }
 // The window was not made on this process's connection: it belongs to
-// another X client. False when no connection is open. Any thread.
+// another X client (with no connection open, every window is). Any thread.
 bool isOtherClientsWindow(HWND window);
 // Marks a new top-level window as one that answers these messages.
 void markWindowForInterProcess(Display* display, Window window);

@@ -1,5 +1,7 @@
 #include "platform/core/X11Connection.h"
 
+#include <X11/Xlib-xcb.h>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -9,21 +11,60 @@ namespace {
 
 Display* connection = nullptr;
 
+// The range of resource ids that the open connection allocates from, kept
+// apart from the connection so that any thread may test an id.
+std::atomic<unsigned long> idBase{0};
+std::atomic<unsigned long> idMask{0};
+
+void noteIdRange(Display* display) {
+    const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(display));
+    idMask = setup != nullptr ? setup->resource_id_mask : 0;
+    idBase = setup != nullptr ? setup->resource_id_base : 0;
+}
+
 // The atoms of the open connection, by name.
 std::unordered_map<std::string, Atom> atoms;
 
 // The names the layer uses, interned together when a connection opens.
-constexpr const char* kLayerAtomNames[] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING", "_MOTIF_WM_HINTS",
-    "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP", "_NET_WORKAREA",
-    "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_NAME", "_NET_WM_ICON",
-    "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_HIDDEN",
-    "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_FULLSCREEN",
-    "_NET_WM_WINDOW_OPACITY", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "XdndAware",
-    "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop", "XdndFinished",
-    "XdndSelection", "XdndTypeList", "XdndActionCopy", "text/uri-list", "INCR",
-    "QUORVID_XDND_DATA", "_QUORVID_PLATFORM_WINDOW", "_QUORVID_MESSAGE",
-    "_QUORVID_MESSAGE_REPLY"};
+constexpr const char* kLayerAtomNames[] = {"WM_PROTOCOLS",
+                                           "WM_DELETE_WINDOW",
+                                           "WM_STATE",
+                                           "UTF8_STRING",
+                                           "_MOTIF_WM_HINTS",
+                                           "_NET_SUPPORTING_WM_CHECK",
+                                           "_NET_ACTIVE_WINDOW",
+                                           "_NET_CURRENT_DESKTOP",
+                                           "_NET_WORKAREA",
+                                           "_NET_FRAME_EXTENTS",
+                                           "_NET_REQUEST_FRAME_EXTENTS",
+                                           "_NET_WM_NAME",
+                                           "_NET_WM_ICON",
+                                           "_NET_WM_PID",
+                                           "_NET_WM_STATE",
+                                           "_NET_WM_STATE_ABOVE",
+                                           "_NET_WM_STATE_HIDDEN",
+                                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                                           "_NET_WM_STATE_FULLSCREEN",
+                                           "_NET_WM_WINDOW_OPACITY",
+                                           "_NET_WM_WINDOW_TYPE",
+                                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                                           "XdndAware",
+                                           "XdndEnter",
+                                           "XdndPosition",
+                                           "XdndStatus",
+                                           "XdndLeave",
+                                           "XdndDrop",
+                                           "XdndFinished",
+                                           "XdndSelection",
+                                           "XdndTypeList",
+                                           "XdndActionCopy",
+                                           "text/uri-list",
+                                           "INCR",
+                                           "QUORVID_XDND_DATA",
+                                           "_QUORVID_PLATFORM_WINDOW",
+                                           "_QUORVID_MESSAGE",
+                                           "_QUORVID_MESSAGE_REPLY"};
 
 void internLayerAtoms(Display* display) {
     constexpr int count = static_cast<int>(std::size(kLayerAtomNames));
@@ -68,6 +109,7 @@ int logIoError(Display*) {
 void noteConnectionLost(Display* display, void*) {
     if (display == connection) {
         connection = nullptr;
+        idMask = 0;
         lost = true;
     }
 }
@@ -103,6 +145,7 @@ Display* x11Display() {
     XSetIOErrorHandler(logIoError);
     XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);
     internLayerAtoms(connection);
+    noteIdRange(connection);
     return connection;
 }
 
@@ -111,6 +154,12 @@ void closeX11Display() {
         return;
     XCloseDisplay(connection);
     connection = nullptr;
+    idMask = 0;
+}
+
+bool madeByThisConnection(unsigned long id) {
+    const unsigned long mask = idMask;
+    return mask != 0 && id != 0 && (id & ~mask) == idBase;
 }
 
 Atom internAtom(Display* display, const char* name) {
@@ -128,9 +177,8 @@ WindowTreeNode queryTree(Display* display, Window window) {
     WindowTreeNode node;
     Window* children = nullptr;
     unsigned count = 0;
-    node.ok = x11Succeeds(display, [&] {
-        XQueryTree(display, window, &node.root, &node.parent, &children, &count);
-    });
+    node.ok = x11Succeeds(
+        display, [&] { XQueryTree(display, window, &node.root, &node.parent, &children, &count); });
     if (children != nullptr) {
         if (node.ok)
             node.children.assign(children, children + count);

@@ -26,6 +26,11 @@ bool x11ConnectionLost();
 // connection; only then may x11Display() open a new one.
 void reportX11ConnectionLoss();
 
+// Whether the X resource id was made by the open connection (a window of this
+// process) rather than by another client. False with no connection. Any
+// thread.
+bool madeByThisConnection(unsigned long id);
+
 // The atom for a name on the display. Each connection has its own table,
 // filled with the layer's names in one round trip when it opens, so that a
 // connection opened after a lost one never reuses the old server's numbers.
