@@ -13,7 +13,6 @@
 
 LRESULT staticControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT buttonControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // DefWindowProcW's answer to WM_CTLCOLORSTATIC: black text on the
 // button-face colour, and the button-face brush (never to be deleted).

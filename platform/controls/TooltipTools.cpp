@@ -126,29 +126,6 @@ LRESULT toolMessage(HWND tooltip, Tooltip& tip, UINT message, WPARAM wParam, LPA
     }
 }
 
-} // namespace
-
-void tooltipToolWindowGone(HWND tooltip, HWND toolWindow) {
-    Tooltip* tip = findTooltip(tooltip);
-    if (tip == nullptr)
-        return;
-    for (auto tool = tip->tools.begin(); tool != tip->tools.end();)
-        if (toolWindowOf(*tool) == toolWindow) {
-            removeTool(tooltip, *tip, tool);
-            tool = tip->tools.begin();
-        } else {
-            ++tool;
-        }
-}
-
-Tooltip* findTooltip(HWND tooltip) {
-    return existingAreaState<Tooltip>(tooltip, &WindowRecord::control);
-}
-
-HWND toolWindowOf(const TooltipTool& tool) {
-    return (tool.flags & TTF_IDISHWND) != 0 ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
-}
-
 LRESULT tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
@@ -177,6 +154,29 @@ LRESULT tooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         if (Tooltip* tip = findTooltip(window))
             return toolMessage(window, *tip, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+void tooltipToolWindowGone(HWND tooltip, HWND toolWindow) {
+    Tooltip* tip = findTooltip(tooltip);
+    if (tip == nullptr)
+        return;
+    for (auto tool = tip->tools.begin(); tool != tip->tools.end();)
+        if (toolWindowOf(*tool) == toolWindow) {
+            removeTool(tooltip, *tip, tool);
+            tool = tip->tools.begin();
+        } else {
+            ++tool;
+        }
+}
+
+Tooltip* findTooltip(HWND tooltip) {
+    return existingAreaState<Tooltip>(tooltip, &WindowRecord::control);
+}
+
+HWND toolWindowOf(const TooltipTool& tool) {
+    return (tool.flags & TTF_IDISHWND) != 0 ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {

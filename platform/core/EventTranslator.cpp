@@ -12,7 +12,6 @@
 #include "platform/dnd/Dnd.h"
 #include "platform/window_state/WindowStateHooks.h"
 
-
 namespace {
 
 void translateClientMessage(XClientMessageEvent& event) {
@@ -69,8 +68,6 @@ void translateStructureEvent(XEvent& event) {
     }
 }
 
-} // namespace
-
 void translateX11Event(XEvent& event) {
     if (handleXdndEvent(event) || windowStateX11Event(event))
         return;
@@ -104,6 +101,8 @@ void translateX11Event(XEvent& event) {
         break;
     }
 }
+
+} // namespace
 
 void pumpX11Events(Display* display) {
     while (XPending(display) > 0 && currentX11Display() == display) {

@@ -9,4 +9,3 @@
 // Reads every event already available from the connection and turns each
 // into queued messages or direct calls. Never blocks.
 void pumpX11Events(Display* display);
-void translateX11Event(XEvent& event);

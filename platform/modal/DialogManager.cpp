@@ -8,6 +8,11 @@
 
 namespace {
 
+// The state of a dialog window; null for other windows.
+DialogState* dialogState(HWND dialog) {
+    return existingAreaState<DialogState>(dialog, &WindowRecord::dialog);
+}
+
 constexpr LONG kButtonTypeMask = 0x0F;
 constexpr LONG kDefaultPushButton = 0x01; // BS_DEFPUSHBUTTON
 constexpr WORD kClicked = 0;              // BN_CLICKED
@@ -107,10 +112,6 @@ bool modalFilter(MSG* message, void* context) {
 }
 
 } // namespace
-
-DialogState* dialogState(HWND dialog) {
-    return existingAreaState<DialogState>(dialog, &WindowRecord::dialog);
-}
 
 DialogState* addDialogState(HWND dialog) {
     return areaState<DialogState>(dialog, &WindowRecord::dialog);

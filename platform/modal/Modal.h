@@ -59,8 +59,6 @@ struct DialogState : AreaState {
     INT_PTR result = 0;
 };
 
-// The state of a dialog window; null for other windows.
-DialogState* dialogState(HWND dialog);
 // Makes a window of the program a dialog; null when the window is gone.
 DialogState* addDialogState(HWND dialog);
 

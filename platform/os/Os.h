@@ -70,16 +70,10 @@ private:
     int fd_ = -1;
 };
 
-// The stored form of a key or value name (folded, encoded). Empty when the
-// result would not fit a file name with the value suffix.
-std::optional<std::string> encodeName(std::u16string_view name);
 
 // The file name of a value, or nothing when the name is too long.
 std::optional<std::string> valueFileName(std::u16string_view name);
 
-// The folder of HKEY_CURRENT_USER's keys for the current environment. Empty
-// when no configuration folder can be found.
-std::string currentUserFolder();
 
 // Opens the folder of HKEY_CURRENT_USER, making it and the folders above it
 // when create is set.

@@ -81,6 +81,17 @@ char32_t nextCodePoint(std::u16string_view text, std::size_t* at) {
     return first;
 }
 
+// The stored form of a key or value name (folded, encoded). Empty when the
+// result would not fit a file name with the value suffix.
+std::optional<std::string> encodeName(std::u16string_view name) {
+    std::string encoded;
+    for (std::size_t at = 0; at < name.size();)
+        appendEncoded(encoded, fold(nextCodePoint(name, &at)));
+    if (encoded.size() + kValueSuffix.size() > kMaxFileName)
+        return std::nullopt;
+    return encoded;
+}
+
 std::string passwordDatabaseHome() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
@@ -154,6 +165,13 @@ LSTATUS openOneFolder(int parent, const std::string& name, bool create, Fd* fold
     return ERROR_SUCCESS;
 }
 
+// The folder of HKEY_CURRENT_USER's keys for the current environment. Empty
+// when no configuration folder can be found.
+std::string currentUserFolder() {
+    const std::string config = configFolder();
+    return config.empty() ? config : config + "/quorvid/registry/current-user";
+}
+
 } // namespace
 
 LSTATUS statusFromErrno(int error, bool creating) {
@@ -195,25 +213,11 @@ Fd& Fd::operator=(Fd&& other) noexcept {
     return *this;
 }
 
-std::optional<std::string> encodeName(std::u16string_view name) {
-    std::string encoded;
-    for (std::size_t at = 0; at < name.size();)
-        appendEncoded(encoded, fold(nextCodePoint(name, &at)));
-    if (encoded.size() + kValueSuffix.size() > kMaxFileName)
-        return std::nullopt;
-    return encoded;
-}
-
 std::optional<std::string> valueFileName(std::u16string_view name) {
     auto encoded = encodeName(name);
     if (encoded)
         *encoded += kValueSuffix;
     return encoded;
-}
-
-std::string currentUserFolder() {
-    const std::string config = configFolder();
-    return config.empty() ? config : config + "/quorvid/registry/current-user";
 }
 
 LSTATUS openRootFolder(bool create, Fd* folder) {
