@@ -7,7 +7,8 @@
 #include <atomic>
 #include <cairo.h>
 
-enum class GdiKind { Bitmap, Brush, Font };
+// LogicalFont, not Font: X11 declares a global Font.
+enum class GdiKind { Bitmap, Brush, LogicalFont };
 
 struct HGDIOBJ__ {
     explicit HGDIOBJ__(GdiKind k) : kind(k) {}
@@ -38,7 +39,7 @@ struct GdiBrush : HGDIOBJ__ {
 };
 
 struct GdiFont : HGDIOBJ__ {
-    GdiFont() : HGDIOBJ__(GdiKind::Font) {}
+    GdiFont() : HGDIOBJ__(GdiKind::LogicalFont) {}
     ~GdiFont() override;
 
     LOGFONTW logFont{};
