@@ -110,6 +110,9 @@ void PostQuitMessage(int exitCode);
 // another process of this program is handed to that process. FALSE only
 // when the message cannot be queued.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessageW under its other name: a posted message carries no text to
+// convert, so the two are one and the same.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure directly for the program's own windows. For a
 // top-level window of another process of this program on the display, a
 // round trip of X11 client messages (wParam and lParam travel as 32 bits)

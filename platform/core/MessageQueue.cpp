@@ -164,6 +164,10 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessageW(window, message, wParam, lParam);
+}
+
 void PostQuitMessage(int exitCode) {
     quitPosted = true;
     quitCode = exitCode;
