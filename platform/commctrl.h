@@ -6,8 +6,6 @@
 #include "platform/messages.h"
 #include "platform/types.h"
 
-#include <cstddef>
-
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize; // sizeof(INITCOMMONCONTROLSEX)
     DWORD dwICC;
@@ -59,8 +57,11 @@ struct TOOLINFOW {
     LPARAM lParam;
     void* lpReserved;
 };
-// The oldest record size the control accepts (up to lParam, exclusive).
-constexpr UINT TTTOOLINFOW_V1_SIZE = offsetof(TOOLINFOW, lParam);
+// cbSize is sizeof(TOOLINFOW), or this, the record's size on 32-bit Windows,
+// taken as an older version of the same record (every field is read). The
+// control ignores a message whose record has any other size: nothing is
+// added, deleted or changed, and TTM_ADDTOOLW returns FALSE.
+constexpr UINT kToolInfoSize32 = 48;
 
 // Messages to the tooltip control. Each takes a TOOLINFOW* in lParam where
 // it names a tool; tools are told apart by hwnd and uId.

@@ -41,8 +41,12 @@ struct OPENFILENAMEW {
 // the round trip of text.h, the line feed dropped) into lpstrFile and returns
 // TRUE. Returns FALSE, leaving lpstrFile as it was, on cancel, on a chooser
 // that is missing or fails, when the path does not fit nMaxFile, or for a
-// bad structure (null, a wrong lStructSize, no buffer).
+// bad structure (null, a wrong lStructSize, no buffer), in which case no
+// chooser runs. lStructSize is sizeof(OPENFILENAMEW), or kOpenFileNameSize32,
+// taken as an older version of the same record (every field is read).
 BOOL GetOpenFileNameW(OPENFILENAMEW* dialog);
+// The record's size on 32-bit Windows.
+constexpr DWORD kOpenFileNameSize32 = 88;
 
 // As GetOpenFileNameW, waiting with the given function.
 BOOL runOpenFileDialog(OPENFILENAMEW* dialog, const ChildWait& wait);

@@ -83,15 +83,16 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
 // The message loop. These run on the user-interface thread (the thread that
-// made the first window or first took a message), except PostMessageW, which
-// any thread may call.
+// made the first window or first took a message), except PostMessageW and
+// PostMessageA, which any thread may call.
 
-// Waits without spinning (in poll() on the X connection and a wake-up
-// descriptor) until a message for the window (null: any) within the filter
-// range (0, 0: all) is there. Posted messages and input come first in the
-// order they arrived, then WM_PAINT for windows with an invalid region, then
-// WM_TIMER. Returns 0 for WM_QUIT, and also (with WM_QUIT in the message)
-// when the connection to the X server is lost; otherwise non-zero.
+// Waits without spinning (in poll() on the X connection, a wake-up
+// descriptor and the watched descriptors, below) until a message for the
+// window (null: any) within the filter range (0, 0: all) is there. Posted
+// messages and input come first in the order they arrived, then WM_PAINT
+// for windows with an invalid region, then WM_TIMER. Returns 0 for WM_QUIT,
+// and also (with WM_QUIT in the message) when the connection to the X
+// server is lost; otherwise non-zero.
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 // As GetMessageW, but returns FALSE at once when nothing is there.
 // PM_REMOVE takes the message off the queue; WM_PAINT and WM_TIMER are only
@@ -114,6 +115,9 @@ void PostQuitMessage(int exitCode);
 // FALSE when the message cannot be queued, or is outside that range and
 // meant for another client's window.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessageW under its other name: a posted message carries no text to
+// convert, so the two are one and the same.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure directly for the program's own windows. For a
 // top-level window of another process of this program on the display, a
 // round trip of X11 client messages (wParam and lParam travel as 32 bits)
@@ -139,6 +143,36 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
+
+// Descriptors watched by the message loop (a session-bus connection, say).
+// User-interface thread only. While the loop waits, in GetMessageW and in
+// the nested loops of the message box, dialogs, menus and the Open dialog,
+// it also waits for the asked events (POLLIN, POLLPRI, POLLOUT of <poll.h>;
+// none: only for an error or hang-up) on each watched descriptor. When
+// poll() reports one, the loop calls the callback on the user-interface
+// thread with the events reported, then goes on waiting. A loop that never
+// runs out of messages still looks at its watches, without waiting, before
+// each message it takes; PeekMessageW serves none. The callback should take
+// what made the descriptor ready (read the data): a descriptor left ready
+// calls it again at once.
+//
+// A callback is never re-entered for its own watch: while it runs, even
+// inside a nested loop it starts, that watch waits; other watches are
+// served. On POLLERR, POLLHUP or POLLNVAL (the descriptor was closed while
+// watched) the callback is called once with those bits (with POLLIN too
+// when it was asked and data is left to read), then the watch is dropped:
+// a dead descriptor never wakes the loop again. Remove the watch before
+// closing the descriptor yourself, since a new descriptor may reuse the
+// number.
+//
+// Returns the watch's id, never 0; 0 for a negative descriptor, no
+// callback or other events asked.
+using DescriptorCallback = void (*)(int fd, short events, void* context);
+unsigned watchDescriptor(int fd, short events, DescriptorCallback callback, void* context);
+// Ends the watch: its callback is not called from here on, even for events
+// poll() has already reported. A callback may remove any watch, its own
+// included. False when the id is not watched (never was, removed, dropped).
+bool unwatchDescriptor(unsigned id);
 
 // Nested loops for modal windows (message box, menus, dialogs, file chooser):
 // gets and dispatches messages, timers and painting included, until done()

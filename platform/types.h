@@ -112,6 +112,17 @@ struct RECT {
     LONG bottom;
 };
 
+// TRUE when the point lies in the rectangle: its left and top edges belong to
+// it, its right and bottom edges do not, so an empty or inverted rectangle
+// holds no point. FALSE for a null rectangle.
+inline BOOL PtInRect(const RECT* rect, POINT point) {
+    if (rect == nullptr)
+        return FALSE;
+    const bool across = point.x >= rect->left && point.x < rect->right;
+    const bool down = point.y >= rect->top && point.y < rect->bottom;
+    return across && down ? TRUE : FALSE;
+}
+
 // Packing of message parameters, as on Windows.
 constexpr WORD LOWORD(ULONG_PTR value) {
     return static_cast<WORD>(value & 0xFFFF);

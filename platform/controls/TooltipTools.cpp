@@ -11,7 +11,9 @@ namespace {
 
 const TOOLINFOW* toolInfo(LPARAM lParam) {
     const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
-    return info != nullptr && info->cbSize >= TTTOOLINFOW_V1_SIZE ? info : nullptr;
+    if (info == nullptr || (info->cbSize != sizeof(TOOLINFOW) && info->cbSize != kToolInfoSize32))
+        return nullptr;
+    return info;
 }
 
 std::vector<TooltipTool>::iterator findTool(Tooltip& tip, HWND hwnd, UINT_PTR id) {

@@ -1,5 +1,6 @@
 #include "platform/core/MessageQueue.h"
 
+#include "platform/core/DescriptorWatch.h"
 #include "platform/core/EventTranslator.h"
 #include "platform/core/InterProcess.h"
 #include "platform/core/Keyboard.h"
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -103,8 +105,9 @@ bool peekInternal(MSG* message, HWND window, UINT filterMin, UINT filterMax, boo
     return messageInFilter(WM_TIMER, filterMin, filterMax) && takeDueTimer(window, message, remove);
 }
 
-// Sleeps until the X connection, the wake descriptor, extraFd or the next
-// timer has something.
+// Sleeps until the X connection, the wake descriptor, extraFd, a watched
+// descriptor or the next timer has something, and serves the watches that
+// woke it.
 void waitForActivity(int extraFd) {
     Display* display = currentX11Display();
     if (display != nullptr) {
@@ -114,15 +117,18 @@ void waitForActivity(int extraFd) {
         if (currentX11Display() != display || XEventsQueued(display, QueuedAlready) > 0)
             return;
     }
-    pollfd fds[3];
-    nfds_t count = 0;
-    fds[count++] = pollfd{wakeDescriptor(), POLLIN, 0};
+    std::vector<pollfd> fds{pollfd{wakeDescriptor(), POLLIN, 0}};
     if (display != nullptr)
-        fds[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
+        fds.push_back(pollfd{ConnectionNumber(display), POLLIN, 0});
     if (extraFd >= 0)
-        fds[count++] = pollfd{extraFd, POLLIN, 0};
-    if (poll(fds, count, millisecondsToNextTimer()) > 0 && (fds[0].revents & POLLIN))
+        fds.push_back(pollfd{extraFd, POLLIN, 0});
+    const size_t firstWatch = fds.size();
+    const std::vector<unsigned> watchIds = appendWatches(fds);
+    if (poll(fds.data(), fds.size(), millisecondsToNextTimer()) <= 0)
+        return;
+    if (fds[0].revents & POLLIN)
         drainWake();
+    serveWatches(fds.data() + firstWatch, watchIds);
 }
 
 } // namespace
@@ -166,6 +172,10 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessageW(window, message, wParam, lParam);
+}
+
 void PostQuitMessage(int exitCode) {
     quitPosted = true;
     quitCode = exitCode;
@@ -183,6 +193,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
     if (message == nullptr)
         return FALSE;
+    serveReadyWatches();
     while (!peekInternal(message, window, filterMin, filterMax, true))
         waitForActivity(-1);
     return message->message == WM_QUIT ? FALSE : TRUE;
@@ -214,6 +225,8 @@ bool runNestedLoopWith(bool (*done)(void*), void* context, int extraFd,
                        bool (*filter)(MSG*, void*)) {
     MSG message;
     while (!done(context)) {
+        if (serveReadyWatches())
+            continue;
         if (!peekInternal(&message, nullptr, 0, 0, true)) {
             waitForActivity(extraFd);
             continue;

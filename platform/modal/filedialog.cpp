@@ -12,9 +12,8 @@
 
 namespace {
 
-// Also the size of the structure before the reserved fields were added.
 bool isKnownSize(DWORD size) {
-    return size == sizeof(OPENFILENAMEW) || size == offsetof(OPENFILENAMEW, pvReserved);
+    return size == sizeof(OPENFILENAMEW) || size == kOpenFileNameSize32;
 }
 
 // "Name\0*.a;*.b\0" pairs, up to an empty name, as zenity filters.

@@ -3,6 +3,7 @@
 #include "tests/platform/controls/ControlTestSupport.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -185,6 +186,62 @@ TEST_F(Tooltip, BadToolsAreRefused) {
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 300), -1);
     EXPECT_EQ(SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, -1), 300);
+}
+
+// The program fills cbSize with sizeof(TOOLINFOW); 48, the record's size on
+// 32-bit Windows, stands for the same record. Anything else leaves the
+// control as it was.
+struct ToolSize {
+    UINT size;
+    bool accepted;
+};
+
+class ToolRecordSize : public Tooltip, public testing::WithParamInterface<ToolSize> {
+protected:
+    LRESULT send(UINT message, UINT size) {
+        TOOLINFOW info{};
+        info.cbSize = size;
+        info.hwnd = parent;
+        info.uId = 7;
+        info.rect = {0, 0, 20, 20};
+        info.lpszText = const_cast<LPWSTR>(u"Corner");
+        return SendMessageW(tooltip, message, 0, reinterpret_cast<LPARAM>(&info));
+    }
+};
+
+TEST_P(ToolRecordSize, DecidesWhetherAToolIsAddedOrDeleted) {
+    const ToolSize& c = GetParam();
+    EXPECT_EQ(send(TTM_ADDTOOLW, c.size), c.accepted ? TRUE : FALSE);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), c.accepted ? 2 : 1);
+    ASSERT_TRUE(send(TTM_ADDTOOLW, sizeof(TOOLINFOW)));
+    send(TTM_DELTOOLW, c.size);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), c.accepted ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ToolRecordSize,
+                         testing::Values(ToolSize{sizeof(TOOLINFOW), true}, ToolSize{48, true},
+                                         ToolSize{0, false}, ToolSize{44, false},
+                                         ToolSize{47, false}, ToolSize{49, false},
+                                         ToolSize{offsetof(TOOLINFOW, lParam), false},
+                                         ToolSize{sizeof(TOOLINFOW) - 1, false},
+                                         ToolSize{sizeof(TOOLINFOW) + 1, false},
+                                         ToolSize{4096, false}));
+
+// A 48-byte record is the whole record, text included: the tip is as wide as
+// the long text.
+TEST_F(Tooltip, AToolDescribedInFortyEightBytesShowsItsText) {
+    TOOLINFOW info{};
+    info.cbSize = 48;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = parent;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = const_cast<LPWSTR>(u"Play the next file of the same folder");
+    ASSERT_TRUE(SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+    restOnTool();
+    ASSERT_TRUE(pumpUntil([&] { return tipShown(); }));
+    RECT tip{};
+    ASSERT_TRUE(GetWindowRect(tooltip, &tip));
+    EXPECT_GT(tip.right - tip.left, 150);
 }
 
 } // namespace

@@ -81,6 +81,21 @@ TEST_F(MessageLoop, PostFromAnotherThreadWakesASleepingLoop) {
     poster.join();
 }
 
+TEST_F(MessageLoop, NarrowPostIsTheWidePost) {
+    std::thread poster([&] { EXPECT_TRUE(PostMessageA(window, WM_APP + 4, 44, 440)); });
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_APP + 4);
+    EXPECT_EQ(m.lParam, 440);
+    poster.join();
+    PostMessageA(window, WM_APP + 5, 5, 0);
+    PostMessageW(window, WM_APP + 6, 6, 0);
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_APP + 5) << "one queue, in the order of posting";
+    DispatchMessageW(&m);
+    EXPECT_TRUE(wasReceived(window, WM_APP + 5));
+}
+
 TEST_F(MessageLoop, ManyThreadsPostingLoseNothing) {
     constexpr int kThreads = 4, kEach = 200;
     std::vector<std::thread> posters;

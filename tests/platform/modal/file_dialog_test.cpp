@@ -1,6 +1,7 @@
 #include "platform/filedialog.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,6 +131,34 @@ TEST_F(OpenDialog, BadStructuresFail) {
     noRoom.nMaxFile = 0;
     EXPECT_FALSE(GetOpenFileNameW(&noRoom));
 }
+
+// The program fills lStructSize with sizeof(OPENFILENAMEW); 88, the record's
+// size on 32-bit Windows, stands for the same record. Any other size runs no
+// chooser and leaves the buffer alone.
+struct RecordSize {
+    DWORD size;
+    bool accepted;
+};
+
+class OpenDialogRecordSize : public OpenDialog, public testing::WithParamInterface<RecordSize> {};
+
+TEST_P(OpenDialogRecordSize, DecidesWhetherTheChooserRuns) {
+    const RecordSize& c = GetParam();
+    answer("/films/a.divx\n", 0);
+    OPENFILENAMEW ofn = dialog(260);
+    ofn.lStructSize = c.size;
+    EXPECT_EQ(GetOpenFileNameW(&ofn), c.accepted ? TRUE : FALSE);
+    EXPECT_EQ(std::u16string(ofn.lpstrFile), c.accepted ? u"/films/a.divx" : u"");
+    EXPECT_EQ(arguments().empty(), !c.accepted) << "the chooser runs only for a known size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OpenDialogRecordSize,
+                         testing::Values(RecordSize{sizeof(OPENFILENAMEW), true},
+                                         RecordSize{88, true}, RecordSize{0, false},
+                                         RecordSize{76, false}, RecordSize{87, false},
+                                         RecordSize{89, false},
+                                         RecordSize{offsetof(OPENFILENAMEW, pvReserved), false},
+                                         RecordSize{sizeof(OPENFILENAMEW) + 1, false}));
 
 TEST_F(OpenDialog, WaitsThroughTheGivenPump) {
     answer("/a\n", 0);
