@@ -122,9 +122,7 @@ void notifyClicked(HWND window) {
 bool inside(HWND window, LPARAM lParam) {
     RECT client{};
     GetClientRect(window, &client);
-    const int x = GET_X_LPARAM(lParam);
-    const int y = GET_Y_LPARAM(lParam);
-    return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
+    return PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
 }
 
 } // namespace

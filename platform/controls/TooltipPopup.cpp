@@ -28,18 +28,13 @@ const TooltipTool* currentTool(const Tooltip& tip) {
     return nullptr;
 }
 
-bool contains(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-           point.y < rect.bottom;
-}
-
 bool toolHasPointer(const TooltipTool& tool, POINT screen) {
     const HWND window = toolWindowOf(tool);
     if ((tool.flags & TTF_IDISHWND) != 0) {
         RECT area{};
-        return GetWindowRect(window, &area) && contains(area, screen);
+        return GetWindowRect(window, &area) && PtInRect(&area, screen);
     }
-    return ScreenToClient(window, &screen) && contains(tool.rect, screen);
+    return ScreenToClient(window, &screen) && PtInRect(&tool.rect, screen);
 }
 
 const TooltipTool* toolAtPointer(const Tooltip& tip, HWND toolWindow) {

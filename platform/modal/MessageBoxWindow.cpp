@@ -133,9 +133,7 @@ void paintBox(HWND window, BoxState& box) {
 }
 
 bool inside(const RECT& rect, LPARAM lParam) {
-    const int x = GET_X_LPARAM(lParam);
-    const int y = GET_Y_LPARAM(lParam);
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+    return PtInRect(&rect, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
 }
 
 LRESULT handleMouse(HWND window, BoxState& box, UINT message, LPARAM lParam) {

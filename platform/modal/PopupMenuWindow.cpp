@@ -48,8 +48,7 @@ int itemAt(const MenuSession& menu, int x, int y) {
     if (x < 0 || y < 0 || x >= menu.layout.size.cx || y >= menu.layout.size.cy)
         return -2;
     for (size_t i = 0; i < menu.layout.items.size(); ++i) {
-        const RECT& r = menu.layout.items[i];
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+        if (PtInRect(&menu.layout.items[i], POINT{x, y}))
             return static_cast<int>(i);
     }
     return -1;
