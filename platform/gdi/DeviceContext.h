@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cairo.h>
 
-enum class GdiKind { Bitmap, Brush, Font };
+enum class GdiKind { Bitmap, Brush, Typeface };
 
 struct HGDIOBJ__ {
     explicit HGDIOBJ__(GdiKind k) : kind(k) {}
@@ -38,7 +38,7 @@ struct GdiBrush : HGDIOBJ__ {
 };
 
 struct GdiFont : HGDIOBJ__ {
-    GdiFont() : HGDIOBJ__(GdiKind::Font) {}
+    GdiFont() : HGDIOBJ__(GdiKind::Typeface) {}
     ~GdiFont() override;
 
     LOGFONTW logFont{};

@@ -148,7 +148,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
         replaceSelection(dc->brush, static_cast<GdiBrush*>(object));
         return previous;
     }
-    case GdiKind::Font: {
+    case GdiKind::Typeface: {
         GdiFont* previous = dc->font;
         replaceSelection(dc->font, static_cast<GdiFont*>(object));
         return previous;

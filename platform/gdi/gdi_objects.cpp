@@ -174,7 +174,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
     if (auto* bitmap = liveObject<GdiBitmap>(object, GdiKind::Bitmap))
         return bitmapInfo(*bitmap, size, buffer);
-    auto* font = liveObject<GdiFont>(object, GdiKind::Font);
+    auto* font = liveObject<GdiFont>(object, GdiKind::Typeface);
     if (font == nullptr)
         return 0;
     if (buffer == nullptr)
