@@ -73,13 +73,6 @@ Display* x11Display() {
     return connection;
 }
 
-void closeX11Display() {
-    if (connection == nullptr)
-        return;
-    XCloseDisplay(connection);
-    connection = nullptr;
-}
-
 void beginTrappingX11Errors(Display* display) {
     XSync(display, False);
     if (trapDepth++ == 0)
