@@ -94,6 +94,21 @@ void applyNormalRect(Display* display, HWND window) {
                          state.normal.bottom - state.normal.top, true, true);
 }
 
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The manager announces a new state before it has moved the window, then
+// moves it and changes its frame in steps: a maximise is done when the
+// window covers the work area. A manager with other ideas only costs the
+// wait.
+void waitUntilAt(Display* display, Window window, const RECT& target) {
+    waitFor(display, [&] {
+        RECT now{};
+        return outerRect(display, window, &now) && sameRect(now, target);
+    });
+}
+
 void restoreManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
     const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -147,6 +162,7 @@ void maximizeItself(Display* display, HWND window) {
 
 void maximizeManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
+    const bool already = wmState(display, xid) > 0 && managedMaximized(display, xid);
     if (wmState(display, xid) <= 0) {
         record(window).maximized = true;
         mapManaged(display, window, NormalState);
@@ -157,6 +173,8 @@ void maximizeManaged(Display* display, HWND window) {
                        atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
     }
     waitFor(display, [&] { return managedMaximized(display, xid); });
+    if (!already)
+        waitUntilAt(display, xid, workArea(display));
 }
 
 void minimize(Display* display, HWND window) {
