@@ -13,20 +13,23 @@ bool managerHandles(Display* display, Window window) {
     return windowManagerRunning(display) && isTopLevel(display, window);
 }
 
-bool maximizedNow(Display* display, HWND window) {
+// Maximised or minimised: the manager's word for a window it handles, the
+// layer's own record otherwise.
+bool inStateNow(Display* display, HWND window, bool (*managedState)(Display*, Window),
+                bool Record::*keptState) {
     const Window xid = xidFromHwnd(window);
     if (managerHandles(display, xid))
-        return managedMaximized(display, xid);
+        return managedState(display, xid);
     const Record* state = findRecord(window);
-    return state != nullptr && state->maximized;
+    return state != nullptr && state->*keptState;
+}
+
+bool maximizedNow(Display* display, HWND window) {
+    return inStateNow(display, window, managedMaximized, &Record::maximized);
 }
 
 bool minimizedNow(Display* display, HWND window) {
-    const Window xid = xidFromHwnd(window);
-    if (managerHandles(display, xid))
-        return managedIconic(display, xid);
-    const Record* state = findRecord(window);
-    return state != nullptr && state->minimized;
+    return inStateNow(display, window, managedIconic, &Record::minimized);
 }
 
 void setInitialState(Display* display, Window window, int initialState) {
