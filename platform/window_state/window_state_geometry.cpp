@@ -127,26 +127,29 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
+namespace {
+
+// Moves the point by the client area's origin on the screen: +1 from client
+// to screen coordinates, -1 back.
+BOOL shiftByClientOrigin(HWND window, POINT* point, int direction) {
     Display* display = x11Display();
     POINT origin{};
     if (point == nullptr || display == nullptr ||
         !clientOrigin(display, xidFromHwnd(window), &origin))
         return FALSE;
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
     return TRUE;
 }
 
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    return shiftByClientOrigin(window, point, 1);
+}
+
 BOOL ScreenToClient(HWND window, POINT* point) {
-    Display* display = x11Display();
-    POINT origin{};
-    if (point == nullptr || display == nullptr ||
-        !clientOrigin(display, xidFromHwnd(window), &origin))
-        return FALSE;
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return shiftByClientOrigin(window, point, -1);
 }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
