@@ -112,6 +112,23 @@ void waitUntilAt(Display* display, Window window, const RECT& target) {
     });
 }
 
+bool sameExtents(const Extents& a, const Extents& b) {
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+// The restored rectangle is set for the restored frame: the manager drops the
+// maximised frame only after it has announced the state. A manager with one
+// frame for both puts the window back where it was.
+void waitForRestoredFrame(Display* display, HWND window, const Extents& maximizedFrame) {
+    const Window xid = xidFromHwnd(window);
+    const RECT normal = record(window).normal;
+    waitFor(display, [&] {
+        RECT now{};
+        return !sameExtents(frameExtents(display, xid), maximizedFrame) ||
+               (outerRect(display, xid, &now) && sameRect(now, normal));
+    });
+}
+
 void restoreManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
     const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -127,8 +144,10 @@ void restoreManaged(Display* display, HWND window) {
         if (!managedMaximized(display, xid))
             applyNormalRect(display, window);
     } else if (managedMaximized(display, xid)) {
+        const Extents maximizedFrame = frameExtents(display, xid);
         changeNetState(display, xid, false, vert, horz);
         waitFor(display, [&] { return !managedMaximized(display, xid); });
+        waitForRestoredFrame(display, window, maximizedFrame);
         applyNormalRect(display, window);
     }
 }
