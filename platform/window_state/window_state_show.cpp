@@ -129,6 +129,29 @@ void waitForRestoredFrame(Display* display, HWND window, const Extents& maximize
     });
 }
 
+// The window's outermost ancestor below the root: the manager's frame.
+Window outermostFrame(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (Window parent = parentOf(display, window); parent != root && parent != 0;
+         parent = parentOf(display, window))
+        window = parent;
+    return window;
+}
+
+// The manager's frame holds the whole window and its decorations, as it does
+// once the manager stops animating it (openbox grows the frame out of the
+// icon on a restore).
+bool frameSettled(Display* display, Window window) {
+    XWindowAttributes client;
+    XWindowAttributes outer;
+    if (!liveAttributes(display, window, &client) ||
+        !liveAttributes(display, outermostFrame(display, window), &outer))
+        return true;
+    const Extents e = frameExtents(display, window);
+    return outer.width >= client.width + e.left + e.right &&
+           outer.height >= client.height + e.top + e.bottom;
+}
+
 void restoreManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
     const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -139,7 +162,8 @@ void restoreManaged(Display* display, HWND window) {
         mapManaged(display, window, NormalState);
     } else if (managedIconic(display, xid)) {
         XMapWindow(display, xid); // de-iconifies, as ICCCM has it
-        waitFor(display, [&] { return wmState(display, xid) == NormalState; });
+        waitFor(display,
+                [&] { return wmState(display, xid) == NormalState && frameSettled(display, xid); });
         // A window first mapped iconic was placed by the manager, not by us.
         if (!managedMaximized(display, xid))
             applyNormalRect(display, window);
