@@ -40,87 +40,91 @@ struct TypedCharacter {
 };
 std::deque<TypedCharacter> typed; // characters of recent key-down messages
 
-struct KeysymRange {
-    KeySym first, last;
-    int firstVk;
-};
-
-constexpr KeysymRange kRanges[] = {
-    {XK_a, XK_z, 'A'},
-    {XK_A, XK_Z, 'A'},
-    {XK_0, XK_9, '0'},
-    {XK_F1, XK_F24, VK_F1},
-    {XK_KP_0, XK_KP_9, VK_NUMPAD0},
-};
-
 struct KeysymVk {
     KeySym keysym;
     int vk;
     bool extended;
 };
 
-constexpr KeysymVk kKeys[] = {
-    {XK_space, VK_SPACE, false},
-    {XK_Return, VK_RETURN, false},
-    {XK_KP_Enter, VK_RETURN, true},
-    {XK_Escape, VK_ESCAPE, false},
-    {XK_Tab, VK_TAB, false},
-    {XK_ISO_Left_Tab, VK_TAB, false},
-    {XK_BackSpace, VK_BACK, false},
-    {XK_Left, VK_LEFT, true},
-    {XK_Right, VK_RIGHT, true},
-    {XK_Up, VK_UP, true},
-    {XK_Down, VK_DOWN, true},
-    {XK_Prior, VK_PRIOR, true},
-    {XK_Next, VK_NEXT, true},
-    {XK_Home, VK_HOME, true},
-    {XK_End, VK_END, true},
-    {XK_Insert, VK_INSERT, true},
-    {XK_Delete, VK_DELETE, true},
-    {XK_Pause, VK_PAUSE, false},
-    {XK_Print, VK_SNAPSHOT, true},
-    {XK_Shift_L, VK_SHIFT, false},
-    {XK_Shift_R, VK_SHIFT, false},
-    {XK_Control_L, VK_CONTROL, false},
-    {XK_Control_R, VK_CONTROL, true},
-    {XK_Alt_L, VK_MENU, false},
-    {XK_Alt_R, VK_MENU, true},
-    {XK_Meta_L, VK_MENU, false},
-    {XK_Super_L, VK_LWIN, true},
-    {XK_Super_R, VK_RWIN, true},
-    {XK_Menu, VK_APPS, true},
-    {XK_Caps_Lock, VK_CAPITAL, false},
-    {XK_Num_Lock, VK_NUMLOCK, true},
-    {XK_Scroll_Lock, VK_SCROLL, false},
-    {XK_semicolon, VK_OEM_1, false},
-    {XK_equal, VK_OEM_PLUS, false},
-    {XK_comma, VK_OEM_COMMA, false},
-    {XK_minus, VK_OEM_MINUS, false},
-    {XK_period, VK_OEM_PERIOD, false},
-    {XK_slash, VK_OEM_2, false},
-    {XK_grave, VK_OEM_3, false},
-    {XK_bracketleft, VK_OEM_4, false},
-    {XK_backslash, VK_OEM_5, false},
-    {XK_bracketright, VK_OEM_6, false},
-    {XK_apostrophe, VK_OEM_7, false},
-    {XK_less, VK_OEM_102, false},
-    {XK_KP_Multiply, VK_MULTIPLY, false},
-    {XK_KP_Add, VK_ADD, false},
-    {XK_KP_Subtract, VK_SUBTRACT, false},
-    {XK_KP_Decimal, VK_DECIMAL, false},
-    {XK_KP_Divide, VK_DIVIDE, true},
+// Keysyms first to last are the virtual keys from vk on.
+struct KeysymRange {
+    KeySym first, last;
+    int vk;
+    bool extended;
+};
+
+constexpr KeysymRange range(KeySym first, KeySym last, int firstVk) {
+    return {first, last, firstVk, false};
+}
+
+constexpr KeysymRange key(KeySym keysym, int vk, bool extended = false) {
+    return {keysym, keysym, vk, extended};
+}
+
+constexpr KeysymRange kKeys[] = {
+    range(XK_a, XK_z, 'A'),
+    range(XK_A, XK_Z, 'A'),
+    range(XK_0, XK_9, '0'),
+    range(XK_F1, XK_F24, VK_F1),
+    range(XK_KP_0, XK_KP_9, VK_NUMPAD0),
+    key(XK_space, VK_SPACE),
+    key(XK_Return, VK_RETURN),
+    key(XK_KP_Enter, VK_RETURN, true),
+    key(XK_Escape, VK_ESCAPE),
+    key(XK_Tab, VK_TAB),
+    key(XK_ISO_Left_Tab, VK_TAB),
+    key(XK_BackSpace, VK_BACK),
+    key(XK_Left, VK_LEFT, true),
+    key(XK_Right, VK_RIGHT, true),
+    key(XK_Up, VK_UP, true),
+    key(XK_Down, VK_DOWN, true),
+    key(XK_Prior, VK_PRIOR, true),
+    key(XK_Next, VK_NEXT, true),
+    key(XK_Home, VK_HOME, true),
+    key(XK_End, VK_END, true),
+    key(XK_Insert, VK_INSERT, true),
+    key(XK_Delete, VK_DELETE, true),
+    key(XK_Pause, VK_PAUSE),
+    key(XK_Print, VK_SNAPSHOT, true),
+    key(XK_Shift_L, VK_SHIFT),
+    key(XK_Shift_R, VK_SHIFT),
+    key(XK_Control_L, VK_CONTROL),
+    key(XK_Control_R, VK_CONTROL, true),
+    key(XK_Alt_L, VK_MENU),
+    key(XK_Alt_R, VK_MENU, true),
+    key(XK_Meta_L, VK_MENU),
+    key(XK_Super_L, VK_LWIN, true),
+    key(XK_Super_R, VK_RWIN, true),
+    key(XK_Menu, VK_APPS, true),
+    key(XK_Caps_Lock, VK_CAPITAL),
+    key(XK_Num_Lock, VK_NUMLOCK, true),
+    key(XK_Scroll_Lock, VK_SCROLL),
+    key(XK_semicolon, VK_OEM_1),
+    key(XK_equal, VK_OEM_PLUS),
+    key(XK_comma, VK_OEM_COMMA),
+    key(XK_minus, VK_OEM_MINUS),
+    key(XK_period, VK_OEM_PERIOD),
+    key(XK_slash, VK_OEM_2),
+    key(XK_grave, VK_OEM_3),
+    key(XK_bracketleft, VK_OEM_4),
+    key(XK_backslash, VK_OEM_5),
+    key(XK_bracketright, VK_OEM_6),
+    key(XK_apostrophe, VK_OEM_7),
+    key(XK_less, VK_OEM_102),
+    key(XK_KP_Multiply, VK_MULTIPLY),
+    key(XK_KP_Add, VK_ADD),
+    key(XK_KP_Subtract, VK_SUBTRACT),
+    key(XK_KP_Decimal, VK_DECIMAL),
+    key(XK_KP_Divide, VK_DIVIDE, true),
 };
 
 // The virtual key of the key's unshifted symbol, as Windows names keys by
 // position on a US layout.
 KeysymVk keyOf(Display* display, unsigned keycode) {
     const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
-    for (const KeysymRange& range : kRanges)
-        if (keysym >= range.first && keysym <= range.last)
-            return {keysym, range.firstVk + static_cast<int>(keysym - range.first), false};
-    for (const KeysymVk& key : kKeys)
-        if (key.keysym == keysym)
-            return key;
+    for (const KeysymRange& entry : kKeys)
+        if (keysym >= entry.first && keysym <= entry.last)
+            return {keysym, entry.vk + static_cast<int>(keysym - entry.first), entry.extended};
     return {keysym, 0, false};
 }
 

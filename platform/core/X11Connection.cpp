@@ -98,20 +98,31 @@ bool lost = false;
 // connection behind its back: a handler still running when the old one broke
 // would otherwise reopen it, and the loop would wait on the new one forever.
 bool lossReported = false;
+Display* brokenConnection = nullptr; // kept until the loss is reported
 
 int logIoError(Display*) {
     std::fprintf(stderr, "X connection lost\n");
     return 0;
 }
 
-// Called instead of exit(): the broken connection is left alone (closing it
-// would only fail again) and the message loop sees the loss.
+// Called instead of exit(): the message loop sees the loss, and the broken
+// connection waits, untouched, until a new one opens.
 void noteConnectionLost(Display* display, void*) {
     if (display == connection) {
         connection = nullptr;
         idMask = 0;
         lost = true;
+        brokenConnection = display;
     }
+}
+
+// Once the loop has reported the loss nothing uses the broken connection any
+// more: free it before opening the next. Xlib sends nothing on a connection
+// that has had an I/O error, so closing it cannot fail again.
+void freeBrokenConnection() {
+    if (brokenConnection != nullptr)
+        XCloseDisplay(brokenConnection);
+    brokenConnection = nullptr;
 }
 
 } // namespace
@@ -133,6 +144,7 @@ Display* x11Display() {
         return connection;
     if (lost && !lossReported)
         return nullptr;
+    freeBrokenConnection();
     static const bool threadsReady = XInitThreads() != 0;
     if (!threadsReady)
         return nullptr;
@@ -147,14 +159,6 @@ Display* x11Display() {
     internLayerAtoms(connection);
     noteIdRange(connection);
     return connection;
-}
-
-void closeX11Display() {
-    if (connection == nullptr)
-        return;
-    XCloseDisplay(connection);
-    connection = nullptr;
-    idMask = 0;
 }
 
 bool madeByThisConnection(unsigned long id) {

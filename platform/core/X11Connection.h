@@ -9,11 +9,9 @@
 // draws from its own threads). Null when no display can be opened; later
 // calls try again. X errors are logged and ignored from then on, so a request
 // on a foreign or vanished window never ends the program. Call on the
-// user-interface thread.
+// user-interface thread. Nothing closes it: the server would destroy every
+// window of the program with it, and the process's exit closes it anyway.
 Display* x11Display();
-
-// Closes the connection, if open. The next x11Display() opens a new one.
-void closeX11Display();
 
 // The open connection without opening one: null when none is open or it was
 // lost.

@@ -42,12 +42,6 @@ Window createXWindow(Display* display, Window parent, const Geometry& g) {
                          CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
 }
 
-void prepareTopLevel(Display* display, Window window) {
-    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &deleteWindow, 1);
-    markWindowForInterProcess(display, window);
-}
-
 WindowRecord* makeRecord(Window xid, const WindowClass* windowClass, const CREATESTRUCTW& cs,
                          HMENU menu) {
     WindowRecord* record = addWindowRecord(hwndFromXid(xid));
@@ -173,8 +167,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const Geometry g = creationGeometry(x, y, width, height, child);
     const Window xid =
         createXWindow(display, child ? xidFromHwnd(parent) : DefaultRootWindow(display), g);
+    // The window manager's hints (WM_PROTOCOLS among them) come with
+    // windowCreated.
     if (!child)
-        prepareTopLevel(display, xid);
+        markWindowForInterProcess(display, xid);
     CREATESTRUCTW cs{param,      instance,  menu,
                      parent,     g.height,  g.width,
                      g.y,        g.x,       static_cast<LONG>(style),

@@ -166,22 +166,27 @@ int SetBkMode(HDC handle, int mode) {
     return previous;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF color) {
+namespace {
+
+// Sets one of the device context's colours (the high byte dropped) and gives
+// the one it had; CLR_INVALID for a dead device context.
+COLORREF replaceColor(HDC handle, COLORREF HDC__::*slot, COLORREF color) {
     HDC__* dc = liveDc(handle);
     if (dc == nullptr)
         return CLR_INVALID;
-    const COLORREF previous = dc->bkColor;
-    dc->bkColor = color & 0x00FFFFFF;
+    const COLORREF previous = dc->*slot;
+    dc->*slot = color & 0x00FFFFFF;
     return previous;
 }
 
+} // namespace
+
+COLORREF SetBkColor(HDC handle, COLORREF color) {
+    return replaceColor(handle, &HDC__::bkColor, color);
+}
+
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-    HDC__* dc = liveDc(handle);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF previous = dc->textColor;
-    dc->textColor = color & 0x00FFFFFF;
-    return previous;
+    return replaceColor(handle, &HDC__::textColor, color);
 }
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {

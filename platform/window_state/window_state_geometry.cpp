@@ -58,6 +58,15 @@ void pinPosition(Display* display, Window window) {
     XSetWMNormalHints(display, window, &hints);
 }
 
+// A window manager intercepts the moves of top-level windows it may manage,
+// mapped or not (it redirects the root's children): such a move is done only
+// when the manager gets to it. Override-redirect windows move at once.
+bool movedByManager(Display* display, Window window, bool topLevel) {
+    XWindowAttributes attributes;
+    return topLevel && windowManagerRunning(display) &&
+           liveAttributes(display, window, &attributes) && !attributes.override_redirect;
+}
+
 bool sameGeometry(const RECT& now, int x, int y, int width, int height, bool move, bool size) {
     if (move && (now.left != x || now.top != y))
         return false;
@@ -69,7 +78,6 @@ bool sameGeometry(const RECT& now, int x, int y, int width, int height, bool mov
 void setOuterGeometry(Display* display, Window window, int x, int y, int width, int height,
                       bool move, bool size) {
     const bool topLevel = isTopLevel(display, window);
-    const bool managed = topLevel && windowManagerRunning(display) && wmState(display, window) > 0;
     const Extents frame = topLevel ? frameExtents(display, window) : Extents{};
     const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
     const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
@@ -88,7 +96,7 @@ void setOuterGeometry(Display* display, Window window, int x, int y, int width, 
     if (topLevel)
         pinPosition(display, window);
     XConfigureWindow(display, window, mask, &changes);
-    if (!managed) {
+    if (!movedByManager(display, window, topLevel)) {
         XSync(display, False);
         return;
     }
@@ -119,26 +127,29 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
+namespace {
+
+// Moves the point by the client area's origin on the screen: +1 from client
+// to screen coordinates, -1 back.
+BOOL shiftByClientOrigin(HWND window, POINT* point, int direction) {
     Display* display = x11Display();
     POINT origin{};
     if (point == nullptr || display == nullptr ||
         !clientOrigin(display, xidFromHwnd(window), &origin))
         return FALSE;
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
     return TRUE;
 }
 
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    return shiftByClientOrigin(window, point, 1);
+}
+
 BOOL ScreenToClient(HWND window, POINT* point) {
-    Display* display = x11Display();
-    POINT origin{};
-    if (point == nullptr || display == nullptr ||
-        !clientOrigin(display, xidFromHwnd(window), &origin))
-        return FALSE;
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return shiftByClientOrigin(window, point, -1);
 }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {

@@ -13,20 +13,23 @@ bool managerHandles(Display* display, Window window) {
     return windowManagerRunning(display) && isTopLevel(display, window);
 }
 
-bool maximizedNow(Display* display, HWND window) {
+// Maximised or minimised: the manager's word for a window it handles, the
+// layer's own record otherwise.
+bool inStateNow(Display* display, HWND window, bool (*managedState)(Display*, Window),
+                bool Record::*keptState) {
     const Window xid = xidFromHwnd(window);
     if (managerHandles(display, xid))
-        return managedMaximized(display, xid);
+        return managedState(display, xid);
     const Record* state = findRecord(window);
-    return state != nullptr && state->maximized;
+    return state != nullptr && state->*keptState;
+}
+
+bool maximizedNow(Display* display, HWND window) {
+    return inStateNow(display, window, managedMaximized, &Record::maximized);
 }
 
 bool minimizedNow(Display* display, HWND window) {
-    const Window xid = xidFromHwnd(window);
-    if (managerHandles(display, xid))
-        return managedIconic(display, xid);
-    const Record* state = findRecord(window);
-    return state != nullptr && state->minimized;
+    return inStateNow(display, window, managedIconic, &Record::minimized);
 }
 
 void setInitialState(Display* display, Window window, int initialState) {
@@ -94,6 +97,61 @@ void applyNormalRect(Display* display, HWND window) {
                          state.normal.bottom - state.normal.top, true, true);
 }
 
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The manager announces a new state before it has moved the window, then
+// moves it and changes its frame in steps: a maximise is done when the
+// window covers the work area. A manager with other ideas only costs the
+// wait.
+void waitUntilAt(Display* display, Window window, const RECT& target) {
+    waitFor(display, [&] {
+        RECT now{};
+        return outerRect(display, window, &now) && sameRect(now, target);
+    });
+}
+
+bool sameExtents(const Extents& a, const Extents& b) {
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+// The restored rectangle is set for the restored frame: the manager drops the
+// maximised frame only after it has announced the state. A manager with one
+// frame for both puts the window back where it was.
+void waitForRestoredFrame(Display* display, HWND window, const Extents& maximizedFrame) {
+    const Window xid = xidFromHwnd(window);
+    const RECT normal = record(window).normal;
+    waitFor(display, [&] {
+        RECT now{};
+        return !sameExtents(frameExtents(display, xid), maximizedFrame) ||
+               (outerRect(display, xid, &now) && sameRect(now, normal));
+    });
+}
+
+// The window's outermost ancestor below the root: the manager's frame.
+Window outermostFrame(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (Window parent = parentOf(display, window); parent != root && parent != 0;
+         parent = parentOf(display, window))
+        window = parent;
+    return window;
+}
+
+// The manager's frame holds the whole window and its decorations, as it does
+// once the manager stops animating it (openbox grows the frame out of the
+// icon on a restore).
+bool frameSettled(Display* display, Window window) {
+    XWindowAttributes client;
+    XWindowAttributes outer;
+    if (!liveAttributes(display, window, &client) ||
+        !liveAttributes(display, outermostFrame(display, window), &outer))
+        return true;
+    const Extents e = frameExtents(display, window);
+    return outer.width >= client.width + e.left + e.right &&
+           outer.height >= client.height + e.top + e.bottom;
+}
+
 void restoreManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
     const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -104,13 +162,16 @@ void restoreManaged(Display* display, HWND window) {
         mapManaged(display, window, NormalState);
     } else if (managedIconic(display, xid)) {
         XMapWindow(display, xid); // de-iconifies, as ICCCM has it
-        waitFor(display, [&] { return wmState(display, xid) == NormalState; });
+        waitFor(display,
+                [&] { return wmState(display, xid) == NormalState && frameSettled(display, xid); });
         // A window first mapped iconic was placed by the manager, not by us.
         if (!managedMaximized(display, xid))
             applyNormalRect(display, window);
     } else if (managedMaximized(display, xid)) {
+        const Extents maximizedFrame = frameExtents(display, xid);
         changeNetState(display, xid, false, vert, horz);
         waitFor(display, [&] { return !managedMaximized(display, xid); });
+        waitForRestoredFrame(display, window, maximizedFrame);
         applyNormalRect(display, window);
     }
 }
@@ -147,6 +208,7 @@ void maximizeItself(Display* display, HWND window) {
 
 void maximizeManaged(Display* display, HWND window) {
     const Window xid = xidFromHwnd(window);
+    const bool already = wmState(display, xid) > 0 && managedMaximized(display, xid);
     if (wmState(display, xid) <= 0) {
         record(window).maximized = true;
         mapManaged(display, window, NormalState);
@@ -157,6 +219,8 @@ void maximizeManaged(Display* display, HWND window) {
                        atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
     }
     waitFor(display, [&] { return managedMaximized(display, xid); });
+    if (!already)
+        waitUntilAt(display, xid, workArea(display));
 }
 
 void minimize(Display* display, HWND window) {

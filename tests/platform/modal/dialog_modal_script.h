@@ -63,6 +63,33 @@ private:
     bool running_ = false;
 };
 
+// A shown owner window of a class that records its messages, for a modal
+// window to run over, and real input; the pointer goes back to the corner
+// afterwards.
+class ModalOwnerTest : public ::testing::Test {
+protected:
+    ModalOwnerTest(LPCWSTR className, RECT ownerRect) : className_(className), rect_(ownerRect) {}
+
+    void SetUp() override {
+        ASSERT_NE(x11Display(), nullptr) << "run the tests through scripts/test";
+        registerRecordingClass(className_);
+        received().clear();
+        owner = makeShownWindow(className_, rect_.left, rect_.top, rect_.right - rect_.left,
+                                rect_.bottom - rect_.top);
+    }
+    void TearDown() override {
+        DestroyWindow(owner);
+        input.moveTo(0, 0);
+    }
+
+    HWND owner = nullptr;
+    FakeInput input;
+
+private:
+    LPCWSTR className_;
+    RECT rect_;
+};
+
 // The colour of a screen pixel, as COLORREF.
 inline COLORREF screenPixel(int x, int y) {
     Display* display = x11Display();

@@ -36,23 +36,15 @@ POINT buttonCentre() {
     return centre;
 }
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public ModalOwnerTest {
 protected:
+    MessageBoxTest() : ModalOwnerTest(u"MessageBoxOwner", {200, 200, 600, 500}) {}
+
     void SetUp() override {
-        ASSERT_NE(x11Display(), nullptr) << "run the tests through scripts/test";
-        registerRecordingClass(u"MessageBoxOwner");
-        received().clear();
-        owner = makeShownWindow(u"MessageBoxOwner", 200, 200, 400, 300);
+        ModalOwnerTest::SetUp();
         SetFocus(owner);
         SetTimer(owner, kOwnerTimer, 20, nullptr);
     }
-    void TearDown() override {
-        DestroyWindow(owner);
-        input.moveTo(0, 0);
-    }
-
-    HWND owner = nullptr;
-    FakeInput input;
 };
 
 TEST_F(MessageBoxTest, OwnerTimerRunsAndOwnerTakesNoClickWhileOpen) {

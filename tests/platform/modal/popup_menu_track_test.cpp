@@ -35,13 +35,12 @@ void clickAt(FakeInput& input, POINT at) {
     input.click(1);
 }
 
-class PopupMenuTest : public ::testing::Test {
+class PopupMenuTest : public ModalOwnerTest {
 protected:
+    PopupMenuTest() : ModalOwnerTest(u"PopupMenuOwner", {100, 100, 600, 500}) {}
+
     void SetUp() override {
-        ASSERT_NE(x11Display(), nullptr) << "run the tests through scripts/test";
-        registerRecordingClass(u"PopupMenuOwner");
-        received().clear();
-        owner = makeShownWindow(u"PopupMenuOwner", 100, 100, 500, 400);
+        ModalOwnerTest::SetUp();
         menu = CreatePopupMenu();
         AppendMenuW(menu, MF_STRING, kOpen, u"&Open...\tCtrl+O");
         AppendMenuW(menu, MF_STRING | MF_GRAYED, kPlay, u"&Play");
@@ -50,8 +49,7 @@ protected:
     }
     void TearDown() override {
         DestroyMenu(menu);
-        DestroyWindow(owner);
-        input.moveTo(0, 0);
+        ModalOwnerTest::TearDown();
     }
 
     // Runs the menu at (300, 300) with the steps, after it is on screen.
@@ -67,9 +65,7 @@ protected:
         return result;
     }
 
-    HWND owner = nullptr;
     HMENU menu = nullptr;
-    FakeInput input;
 };
 
 TEST_F(PopupMenuTest, ClicksOnGreyedItemsAndSeparatorsLeaveTheMenuOpen) {

@@ -6,6 +6,7 @@
 
 #include "platform/window.h"
 #include "platform/window_state/WindowStateHooks.h"
+#include "tests/platform/WindowTestSupport.h"
 #include "tests/platform/window_state/WindowStateFixture.h"
 
 #include <X11/Xatom.h>
@@ -63,10 +64,26 @@ TEST_F(Decorations, AHiddenDecoratedWindowKnowsItsFrameBeforeItIsShown) {
     EXPECT_EQ(rectOf(window), hidden);
 }
 
+// The manager's close button asks the program (WM_CLOSE) rather than ending
+// its connection.
+TEST_F(Decorations, TopLevelWindowsTakePartInTheCloseProtocol) {
+    registerRecordingClass(u"CloseProtocol");
+    const HWND window = CreateWindowExW(0, u"CloseProtocol", u"close", WS_OVERLAPPEDWINDOW, 0, 0,
+                                        100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(display, xidFromHwnd(window), &protocols, &count));
+    const std::vector<Atom> listed(protocols, protocols + count);
+    XFree(protocols);
+    EXPECT_EQ(listed, std::vector<Atom>{wstate::atom("WM_DELETE_WINDOW")});
+    DestroyWindow(window);
+}
+
 TEST_F(Decorations, TitleIsUtf8AndIconIsArgb) {
     const HWND window = makeProgramWindow(0, 0, 50, 50);
     setWindowTitle(window, u"Caf\u00e9 \xD800 clip.divx");
-    Atom type = None;
+    Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;

@@ -2,7 +2,39 @@
 // and without a window manager.
 #include "tests/platform/window_state/WindowStateFixture.h"
 
+#include <X11/Xatom.h>
+#include <chrono>
+#include <signal.h>
+#include <thread>
+
 namespace {
+
+// The process id openbox publishes on the root window; 0 without it.
+pid_t managerProcess(Display* display) {
+    const auto values = wstate::cardinals(display, DefaultRootWindow(display),
+                                          wstate::atom("_OPENBOX_PID"), XA_CARDINAL);
+    return values.empty() ? 0 : static_cast<pid_t>(values[0]);
+}
+
+// Stops the window manager now and lets it go on after a while, as a manager
+// on a busy machine would: what the layer asks of it meanwhile waits.
+class SlowManager {
+public:
+    explicit SlowManager(pid_t manager) : manager_(manager) {
+        kill(manager_, SIGSTOP);
+        resumer_ = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(manager_, SIGCONT);
+        });
+    }
+    ~SlowManager() { resumer_.join(); }
+    SlowManager(const SlowManager&) = delete;
+    SlowManager& operator=(const SlowManager&) = delete;
+
+private:
+    pid_t manager_;
+    std::thread resumer_;
+};
 
 using WindowGeometry = WindowStateTest;
 
@@ -57,6 +89,19 @@ TEST_F(WindowGeometry, AHiddenWindowKeepsItsRectangleWhenShown) {
     EXPECT_EQ(rectOf(window), hidden);
     ShowWindow(window, SW_HIDE);
     EXPECT_EQ(rectOf(window), hidden);
+}
+
+// The manager carries out the move of a hidden top-level window (the request
+// is redirected to it), so it is done only when the manager has got to it.
+TEST_F(WindowGeometry, AHiddenWindowHasMovedWhenMoveWindowReturns) {
+    const pid_t manager = managed ? managerProcess(display) : 0;
+    if (manager <= 0)
+        GTEST_SKIP() << "needs a window manager that publishes its process id";
+    const HWND window = makeWindow(0, 0, 100, 100);
+    rectOf(window); // the manager has told the frame
+    const SlowManager slow(manager);
+    ASSERT_TRUE(MoveWindow(window, 200, 150, 320, 240, TRUE));
+    EXPECT_EQ(rectOf(window), (RECT{200, 150, 520, 390}));
 }
 
 TEST_F(WindowGeometry, ChildWindowsArePlacedInTheParentsClientArea) {
