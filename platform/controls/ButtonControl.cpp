@@ -23,11 +23,7 @@ struct ButtonState : AreaState {
 // The button's state; a window that is gone gets a blank one that nothing
 // keeps.
 ButtonState& stateOf(HWND window) {
-    if (ButtonState* state = areaState<ButtonState>(window, &WindowRecord::control))
-        return *state;
-    static ButtonState gone;
-    gone = ButtonState{};
-    return gone;
+    return areaStateOrBlank<ButtonState>(window, &WindowRecord::control);
 }
 
 LONG styleOf(HWND window) {

@@ -64,6 +64,17 @@ State* areaState(HWND window, std::unique_ptr<AreaState> WindowRecord::*slot) {
     return dynamic_cast<State*>(owned.get());
 }
 
+// As areaState, for callers that want a reference: a window that is not one
+// of ours gets a blank State that nothing keeps.
+template <typename State>
+State& areaStateOrBlank(HWND window, std::unique_ptr<AreaState> WindowRecord::*slot) {
+    if (State* kept = areaState<State>(window, slot))
+        return *kept;
+    static State blank;
+    blank = State{};
+    return blank;
+}
+
 // The state in the slot when the window has one, else null; makes nothing.
 template <typename State>
 State* existingAreaState(HWND window, std::unique_ptr<AreaState> WindowRecord::*slot) {

@@ -3,6 +3,7 @@
 #include "platform/window_state.h"
 #include "platform/window_state/WindowState.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 
@@ -185,6 +186,27 @@ bool positionRect(Display* display, Window window, RECT* rect) {
     return true;
 }
 
+// Under a window manager a raise is a request the manager carries out later:
+// done when no window of the ordinary band stacks above this one (the
+// manager's stacking list, bottom to top; a window it does not list is done).
+bool aboveOrdinaryWindows(Display* display, Window window) {
+    const std::vector<long> stacking = cardinals(display, DefaultRootWindow(display),
+                                                 atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+    auto at = std::find(stacking.begin(), stacking.end(), static_cast<long>(window));
+    if (at == stacking.end())
+        return true;
+    const Atom above = atom("_NET_WM_STATE_ABOVE");
+    return std::all_of(++at, stacking.end(), [&](long other) {
+        return hasNetState(display, static_cast<Window>(other), above);
+    });
+}
+
+void raise(Display* display, Window window) {
+    XRaiseWindow(display, window);
+    if (windowManagerRunning(display) && wmState(display, window) > 0)
+        waitFor(display, [&] { return aboveOrdinaryWindows(display, window); });
+}
+
 void setTopmost(Display* display, HWND window, bool topmost) {
     const Window xid = xidFromHwnd(window);
     Record& state = record(window);
@@ -198,7 +220,7 @@ void setTopmost(Display* display, HWND window, bool topmost) {
     }
     // Leaving the topmost band puts the window above the ordinary ones.
     if (topmost || was)
-        XRaiseWindow(display, xid);
+        raise(display, xid);
 }
 
 void applyZOrder(Display* display, HWND window, HWND insertAfter) {
@@ -206,7 +228,7 @@ void applyZOrder(Display* display, HWND window, HWND insertAfter) {
     if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
         setTopmost(display, window, insertAfter == HWND_TOPMOST);
     } else if (insertAfter == HWND_TOP) {
-        XRaiseWindow(display, xid);
+        raise(display, xid);
     } else if (insertAfter == HWND_BOTTOM) {
         XLowerWindow(display, xid);
     } else {

@@ -19,11 +19,7 @@ bool syncingStyle = false;
 } // namespace
 
 Record& record(HWND window) {
-    if (Record* kept = areaState<Record>(window, &WindowRecord::placement))
-        return *kept;
-    static Record blank;
-    blank = Record{};
-    return blank;
+    return areaStateOrBlank<Record>(window, &WindowRecord::placement);
 }
 
 Record* findRecord(HWND window) {

@@ -3,6 +3,7 @@
 #include "tests/platform/window_state/WindowStateFixture.h"
 
 #include <X11/Xatom.h>
+#include <algorithm>
 #include <chrono>
 #include <signal.h>
 #include <thread>
@@ -14,6 +15,17 @@ pid_t managerProcess(Display* display) {
     const auto values = wstate::cardinals(display, DefaultRootWindow(display),
                                           wstate::atom("_OPENBOX_PID"), XA_CARDINAL);
     return values.empty() ? 0 : static_cast<pid_t>(values[0]);
+}
+
+// Where the window, or the manager's frame around it, stands among the
+// root's children, bottom to top.
+long stackingIndex(HWND window) {
+    Display* display = x11Display();
+    Window top = xidFromHwnd(window);
+    while (wstate::parentOf(display, top) != DefaultRootWindow(display))
+        top = wstate::parentOf(display, top);
+    const std::vector<Window> order = queryTree(display, DefaultRootWindow(display)).children;
+    return std::find(order.begin(), order.end(), top) - order.begin();
 }
 
 // Stops the window manager now and lets it go on after a while, as a manager
@@ -149,24 +161,20 @@ TEST_F(WindowGeometry, TopmostAndBackAgainRaisesTheWindow) {
     ASSERT_TRUE(SetWindowPos(below, HWND_NOTOPMOST, 0, 0, 0, 0, keep));
     EXPECT_FALSE(
         wstate::hasNetState(display, xidFromHwnd(below), wstate::atom("_NET_WM_STATE_ABOVE")));
-    // The window under the pointer's corner is the one on top.
-    const RECT rect = rectOf(below);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, xidFromHwnd(below), &attributes);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    std::vector<Window> order(children, children + count);
-    XFree(children);
-    auto topOf = [&](HWND window) {
-        Window top = xidFromHwnd(window);
-        while (wstate::parentOf(display, top) != DefaultRootWindow(display))
-            top = wstate::parentOf(display, top);
-        return std::find(order.begin(), order.end(), top) - order.begin();
-    };
-    EXPECT_GT(topOf(below), topOf(above)) << rect;
+    EXPECT_GT(stackingIndex(below), stackingIndex(above)) << rectOf(below);
+}
+
+TEST_F(WindowGeometry, ARaisedWindowIsOnTopWhenSetWindowPosReturns) {
+    const pid_t manager = managed ? managerProcess(display) : 0;
+    if (manager <= 0)
+        GTEST_SKIP() << "needs a window manager that publishes its process id";
+    const HWND lower = makeProgramWindow(50, 50, 200, 200);
+    const HWND upper = makeProgramWindow(60, 60, 200, 200);
+    ShowWindow(lower, SW_SHOW);
+    ShowWindow(upper, SW_SHOW);
+    const SlowManager slow(manager);
+    ASSERT_TRUE(SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_GT(stackingIndex(lower), stackingIndex(upper));
 }
 
 TEST_F(WindowGeometry, DeadAndNullWindowsFailCleanly) {
