@@ -75,6 +75,12 @@ void changeNetState(Display* display, Window window, bool add, Atom first, Atom 
 // WM_STATE's state: 0 withdrawn, 1 normal, 3 iconic; -1 when absent.
 long wmState(Display* display, Window window);
 
+// The window the manager reports active (_NET_ACTIVE_WINDOW); 0 for none.
+Window activeWindow(Display* display);
+// Asks the manager to make the top-level window active and waits, within
+// waitFor's bound, until it reports it so. True when it did.
+bool activateManaged(Display* display, Window window);
+
 bool managedMaximized(Display* display, Window window);
 bool managedIconic(Display* display, Window window);
 

@@ -52,21 +52,6 @@ void writeIcons(Display* display, Window window, const std::vector<Icon>& icons)
 
 } // namespace
 
-BOOL setWindowIconPixels(HWND window, int width, int height, const DWORD* pixels) {
-    Display* display = x11Display();
-    const Window xid = xidFromHwnd(window);
-    XWindowAttributes attributes;
-    if (pixels == nullptr || width < 1 || height < 1 || width > 1024 || height > 1024 ||
-        !liveAttributes(display, xid, &attributes))
-        return FALSE;
-    Icon icon{width, height, std::vector<unsigned long>(pixels, pixels + width * height)};
-    auto& icons = record(window).icons;
-    std::erase_if(icons,
-                  [&](const Icon& old) { return old.width == width && old.height == height; });
-    icons.push_back(std::move(icon));
-    return x11Succeeds(display, [&] { writeIcons(display, xid, icons); }) ? TRUE : FALSE;
-}
-
 namespace {
 
 Window topLevelOf(Display* display, Window window) {
@@ -74,25 +59,6 @@ Window topLevelOf(Display* display, Window window) {
     while (window != 0 && window != root && !isTopLevel(display, window))
         window = parentOf(display, window);
     return window == root ? 0 : window;
-}
-
-Window activeWindow(Display* display) {
-    const auto active =
-        cardinals(display, DefaultRootWindow(display), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
-    return active.empty() ? 0 : static_cast<Window>(active[0]);
-}
-
-bool activateManaged(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // an application asks
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    return waitFor(display, [&] { return activeWindow(display) == window; });
 }
 
 } // namespace
@@ -127,4 +93,38 @@ HWND GetForegroundWindow() {
     if (focus == None || focus == PointerRoot)
         return nullptr;
     return hwndFromXid(topLevelOf(display, focus));
+}
+
+Window wstate::activeWindow(Display* display) {
+    const auto active =
+        cardinals(display, DefaultRootWindow(display), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    return active.empty() ? 0 : static_cast<Window>(active[0]);
+}
+
+bool wstate::activateManaged(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // an application asks
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    return waitFor(display, [&] { return activeWindow(display) == window; });
+}
+
+BOOL setWindowIconPixels(HWND window, int width, int height, const DWORD* pixels) {
+    Display* display = x11Display();
+    const Window xid = xidFromHwnd(window);
+    XWindowAttributes attributes;
+    if (pixels == nullptr || width < 1 || height < 1 || width > 1024 || height > 1024 ||
+        !liveAttributes(display, xid, &attributes))
+        return FALSE;
+    Icon icon{width, height, std::vector<unsigned long>(pixels, pixels + width * height)};
+    auto& icons = record(window).icons;
+    std::erase_if(icons,
+                  [&](const Icon& old) { return old.width == width && old.height == height; });
+    icons.push_back(std::move(icon));
+    return x11Succeeds(display, [&] { writeIcons(display, xid, icons); }) ? TRUE : FALSE;
 }

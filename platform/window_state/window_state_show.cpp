@@ -77,11 +77,17 @@ void hide(Display* display, HWND window) {
     waitFor(display, [&] { return wmState(display, xid) <= 0; });
 }
 
-void show(Display* display, HWND window) {
+// A window shown with activation is the active one when ShowWindow returns;
+// waiting for that also lets a manager that focuses new windows finish doing
+// so, rather than take the focus away from a window activated just after.
+void show(Display* display, HWND window, bool activate) {
     const Window xid = xidFromHwnd(window);
     if (managerHandles(display, xid)) {
-        if (wmState(display, xid) <= 0)
-            mapManaged(display, window, NormalState);
+        if (wmState(display, xid) > 0)
+            return;
+        mapManaged(display, window, NormalState);
+        if (activate)
+            activateManaged(display, xid);
         return;
     }
     if (!record(window).minimized)
@@ -264,7 +270,7 @@ void carryOut(Display* display, HWND window, int command) {
         break;
     case SW_SHOW:
     case SW_SHOWNA:
-        show(display, window);
+        show(display, window, command == SW_SHOW);
         break;
     default:
         managed ? restoreManaged(display, window) : restoreItself(display, window);
