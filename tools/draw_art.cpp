@@ -3,9 +3,12 @@
 // (a second argument, e.g. /tmp/sheet.png, also writes a contact sheet to judge the art by).
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <png.h>
 #include <string>
 #include <vector>
 
@@ -438,10 +441,40 @@ Surface render(const Art& art) {
     return surface;
 }
 
+// Cairo keeps premultiplied native-endian ARGB; PNG wants straight RGBA.
+std::vector<unsigned char> straightRgba(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, data + y * stride + x * 4, 4);
+            const unsigned alpha = pixel >> 24;
+            for (int shift : {16, 8, 0}) {
+                const unsigned channel = (pixel >> shift) & 0xFF;
+                rgba.push_back(
+                    alpha ? static_cast<unsigned char>((channel * 255 + alpha / 2) / alpha) : 0);
+            }
+            rgba.push_back(static_cast<unsigned char>(alpha));
+        }
+    return rgba;
+}
+
+// Always RGBA with 8 bits a channel: cairo's own writer would store an
+// opaque picture (the bar background) without its alpha channel.
 bool writePng(cairo_surface_t* surface, const std::string& path) {
-    if (cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS)
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(cairo_image_surface_get_width(surface));
+    image.height = static_cast<png_uint_32>(cairo_image_surface_get_height(surface));
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<unsigned char> rgba = straightRgba(surface);
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr))
         return true;
-    std::fprintf(stderr, "draw_art: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "draw_art: cannot write %s: %s\n", path.c_str(), image.message);
     return false;
 }
 
