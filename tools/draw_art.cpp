@@ -116,9 +116,9 @@ void faceShadow(cairo_t* cr, const Path& outline) {
 void face(cairo_t* cr, const Path& outline) {
     faceShadow(cr, outline);
     outline(cr);
-    fillWith(cr, verticalGradient(2, 30, grey(1.0), grey(0.80)));
+    fillWith(cr, verticalGradient(2, 30, grey(1.0), grey(0.86)));
     outline(cr);
-    setColour(cr, grey(0.42), 0.85);
+    setColour(cr, grey(0.36), 0.9);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 }
@@ -224,27 +224,26 @@ void drawMute(cairo_t* cr, int, int) {
 // One corner arrow; (sx, sy) picks the corner, outward chooses the direction.
 void cornerArrow(cairo_t* cr, double sx, double sy, bool outward) {
     const double cx = 16, cy = 13;
-    const double near = 2.5, far = 10, head = 5.5;
+    const double near = 3.5, far = 10.5, head = 6;
     const double tip = outward ? far : near;
     const double tail = outward ? near : far;
     const double back = outward ? tip - head : tip + head;
     polygon(cr, {{cx + sx * tip, cy + sy * tip},
                  {cx + sx * back, cy + sy * tip},
                  {cx + sx * tip, cy + sy * back}});
-    const double mid = outward ? back + 1.5 : back - 1.5;
+    cairo_fill(cr);
+    const double mid = outward ? tip - head / 2 + 0.5 : tip + head / 2 - 0.5; // inside the head
     cairo_move_to(cr, cx + sx * tail, cy + sy * tail);
     cairo_line_to(cr, cx + sx * mid, cy + sy * mid);
+    cairo_stroke(cr);
 }
 
 void arrowsPath(cairo_t* cr, bool outward) {
     cairo_set_line_width(cr, 2.2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (double sx : {-1.0, 1.0})
-        for (double sy : {-1.0, 1.0}) {
+        for (double sy : {-1.0, 1.0})
             cornerArrow(cr, sx, sy, outward);
-            cairo_fill_preserve(cr);
-            cairo_stroke(cr);
-        }
 }
 
 void drawFullScreen(cairo_t* cr, int, int) {
@@ -290,14 +289,14 @@ void ring(cairo_t* cr, const Path& outer, const Path& inner) {
 
 void drawTimeBall(cairo_t* cr, int, int) {
     ring(
-        cr, [](cairo_t* c) { cairo_arc(c, 6, 5.5, 5.5, 0, 2 * kPi); },
-        [](cairo_t* c) { cairo_arc(c, 6, 5.5, 3.3, 0, 2 * kPi); });
+        cr, [](cairo_t* c) { cairo_arc(c, 6, 6, 5, 0, 2 * kPi); },
+        [](cairo_t* c) { cairo_arc(c, 6, 6, 3, 0, 2 * kPi); });
 }
 
 void drawVolumeBall(cairo_t* cr, int, int) {
     ring(
-        cr, [](cairo_t* c) { roundedRect(c, 0.5, 0, 15, 11, 5.5); },
-        [](cairo_t* c) { roundedRect(c, 2.7, 2.2, 10.6, 6.6, 3.3); });
+        cr, [](cairo_t* c) { roundedRect(c, 0.5, 0.5, 15, 11, 5.5); },
+        [](cairo_t* c) { roundedRect(c, 2.5, 2.5, 11, 7, 3.5); });
 }
 
 void drawVolumeTrack(cairo_t* cr, int width, int) {
@@ -322,9 +321,9 @@ void markTriangle(cairo_t* cr, double x0, double y0, double d) {
 // Depth (a shadow, a sheen and a rim) only where there are pixels enough to
 // show it; at 16 and 32 pixels it would only blur the edges.
 void markDepth(cairo_t* cr, double x0, double y0, double d, double radius) {
-    roundedRect(cr, x0, y0, d, d * 0.5, radius);
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, y0, 0, y0 + d * 0.5);
-    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.22);
+    roundedRect(cr, x0, y0, d, d, radius);
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, y0, 0, y0 + d * 0.6);
+    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.2);
     cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, 0.0);
     fillWith(cr, sheen);
     roundedRect(cr, x0 + 0.5, y0 + 0.5, d - 1, d - 1, radius - 0.5);
