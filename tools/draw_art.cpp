@@ -1,15 +1,18 @@
 // Draws the control bar skin, the idle logo and the program icon into PNGs.
 // Run again: cmake --build <build> --target draw_art && <build>/tools/draw_art res/art
 // (a second argument, e.g. /tmp/sheet.png, also writes a contact sheet to judge the art by).
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <png.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -408,6 +411,7 @@ struct Art {
     Painter paint;
 };
 
+// The contact sheet finds the pictures by their place in this list.
 std::vector<Art> allArt() {
     std::vector<Art> art = {
         {"IDB_BAR_BKG", 10, 36, drawBarBackground},
