@@ -142,6 +142,9 @@ void applyStyleChange(HWND window, bool isExtended, LONG oldStyle, LONG newStyle
         return;
     syncingStyle = true;
     const LONG changed = oldStyle ^ newStyle;
+    // A full-screen window has no frame for the manager to give back.
+    if (!isExtended && (newStyle & changed & (WS_CAPTION | WS_THICKFRAME)) != 0)
+        leaveFullScreen(display, window);
     if (!isExtended && (changed & (WS_CAPTION | WS_THICKFRAME)) != 0)
         applyDecorations(display, window, newStyle);
     // Layered and composited windows draw as ordinary ones here.
