@@ -23,10 +23,18 @@ bool managedNow(Display* display, Window window) {
     return windowManagerRunning(display) && wmState(display, window) > 0;
 }
 
+bool atScreen(Display* display, Window window) {
+    const RECT screen = primaryScreenRect(display);
+    RECT now{};
+    return outerRect(display, window, &now) && now.left == screen.left && now.top == screen.top &&
+           now.right == screen.right && now.bottom == screen.bottom;
+}
+
 // Puts the mark on or takes it off. A managed window is done when the
-// manager reports the state and, on entering, has moved it over the screen;
-// leaving, the manager puts it back where it was before, which the caller's
-// own geometry then replaces.
+// manager reports the state and has moved it: over the screen on entering,
+// back where it was before on leaving (which the caller's own geometry then
+// replaces). The manager drops the state before it gives back the frame, and
+// the frame must be settled before a caller compares frames.
 void mark(Display* display, Window window, bool on) {
     const Atom fullScreen = atom("_NET_WM_STATE_FULLSCREEN");
     changeNetState(display, window, on, fullScreen, None);
@@ -34,13 +42,8 @@ void mark(Display* display, Window window, bool on) {
         XSync(display, False);
         return;
     }
-    const RECT screen = primaryScreenRect(display);
     waitFor(display, [&] {
-        RECT now{};
-        return hasNetState(display, window, fullScreen) == on &&
-               (!on || (outerRect(display, window, &now) && now.left == screen.left &&
-                        now.top == screen.top && now.right == screen.right &&
-                        now.bottom == screen.bottom));
+        return hasNetState(display, window, fullScreen) == on && atScreen(display, window) == on;
     });
 }
 
