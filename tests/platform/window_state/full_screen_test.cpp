@@ -101,11 +101,29 @@ protected:
     }
 };
 
+// A hidden window carries the mark on its property until the manager
+// takes it on at the show, and keeps it over a hide.
 TEST_F(FullScreen, BorderlessWindowOverTheScreenIsMarkedAndCoversIt) {
-    const HWND window = shownWindow();
-    enterFullScreen(window);
-    EXPECT_EQ(rectOf(window), screenRect());
-    EXPECT_EQ(marked(window), managed);
+    enum class Order { ShownFirst, HiddenFirst, HiddenAfter };
+    struct Case {
+        const char* name;
+        Order order;
+    };
+    for (const Case& c : {Case{"made full screen shown", Order::ShownFirst},
+                          Case{"made full screen while hidden", Order::HiddenFirst},
+                          Case{"hidden and shown again", Order::HiddenAfter}}) {
+        SCOPED_TRACE(c.name);
+        const HWND window = makeProgramWindow(100, 120, 400, 300);
+        if (c.order != Order::HiddenFirst)
+            ShowWindow(window, SW_SHOW);
+        enterFullScreen(window);
+        if (c.order == Order::HiddenAfter)
+            ShowWindow(window, SW_HIDE);
+        if (c.order != Order::ShownFirst)
+            ShowWindow(window, SW_SHOW);
+        EXPECT_EQ(rectOf(window), screenRect());
+        EXPECT_EQ(marked(window), managed);
+    }
 }
 
 TEST_F(FullScreen, FullScreenWindowCoversADock) {
