@@ -32,7 +32,8 @@ struct Record : AreaState {
     bool maximized = false; // kept here without a window manager only
     bool minimized = false; // kept here without a window manager only
     bool topmost = false;
-    bool haveFrame = false; // frame: the manager's frame when last managed
+    bool fullScreen = false; // borderless over the screen, marked for a manager
+    bool haveFrame = false;  // frame: the manager's frame when last managed
     Extents frame;
     bool reported = false; // lastState/lastClient/lastOrigin are valid
     WPARAM lastState = 0;
@@ -93,6 +94,14 @@ bool clientOrigin(Display* display, Window window, POINT* origin);
 // itself for a child; waits for a window manager to carry it out.
 void setOuterGeometry(Display* display, Window window, int x, int y, int width, int height,
                       bool move, bool size);
+
+// Full screen for a top-level window of the program about to get this outer
+// rectangle: marked when it is borderless and the rectangle is the primary
+// screen, unmarked otherwise. True when a window manager has already put it
+// there, so the caller has nothing left to move.
+bool placeFullScreen(Display* display, Window window, int x, int y, int width, int height);
+// Takes the full-screen mark off, as when the window gets its frame back.
+void leaveFullScreen(Display* display, HWND window);
 
 // Polls, with a bound, until the condition holds; true when it did.
 template <typename Condition>

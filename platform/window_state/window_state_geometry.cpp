@@ -78,6 +78,8 @@ bool sameGeometry(const RECT& now, int x, int y, int width, int height, bool mov
 
 void setOuterGeometry(Display* display, Window window, int x, int y, int width, int height,
                       bool move, bool size) {
+    if (placeFullScreen(display, window, x, y, width, height))
+        return;
     const bool topLevel = isTopLevel(display, window);
     const Extents frame = topLevel ? frameExtents(display, window) : Extents{};
     const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));

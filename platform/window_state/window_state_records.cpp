@@ -85,24 +85,24 @@ void applyDecorations(Display* display, HWND window, LONG style) {
     const long decorations = decorationsFor(style);
     const long hints[5] = {kMwmHintsDecorations, 0, decorations, 0, 0};
     const Atom motif = atom("_MOTIF_WM_HINTS");
+    const bool waitForManager = windowManagerRunning(display) && wmState(display, xid) > 0;
+    // The frame as it was before the hints change: the manager may read the
+    // hints while the layer is still asking for the frame.
+    const Extents before = waitForManager ? frameExtents(display, xid) : Extents{};
     XChangeProperty(display, xid, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), 5);
-    if (!windowManagerRunning(display))
-        return;
-    if (wmState(display, xid) <= 0) {
+    if (waitForManager) {
+        // Undecorated windows may keep a thin border.
+        waitFor(display, [&] {
+            const Extents now = frameExtents(display, xid);
+            return decorations != 0 ? framed(now) && now.top > before.top
+                                    : now.top < before.top || !framed(before);
+        });
+    } else if (windowManagerRunning(display)) {
         XDeleteProperty(display, xid, atom("_NET_FRAME_EXTENTS"));
         record(window).haveFrame = false;
         frameExtents(display, xid); // asks the manager again
-        return;
     }
-    // The frame changes when the manager has read the hints; undecorated
-    // windows may keep a thin border.
-    const Extents before = frameExtents(display, xid);
-    waitFor(display, [&] {
-        const Extents now = frameExtents(display, xid);
-        return decorations != 0 ? framed(now) && now.top > before.top
-                                : now.top < before.top || !framed(before);
-    });
 }
 
 void setProtocols(Display* display, Window window) {
@@ -142,6 +142,9 @@ void applyStyleChange(HWND window, bool isExtended, LONG oldStyle, LONG newStyle
         return;
     syncingStyle = true;
     const LONG changed = oldStyle ^ newStyle;
+    // A full-screen window has no frame for the manager to give back.
+    if (!isExtended && (newStyle & changed & (WS_CAPTION | WS_THICKFRAME)) != 0)
+        leaveFullScreen(display, window);
     if (!isExtended && (changed & (WS_CAPTION | WS_THICKFRAME)) != 0)
         applyDecorations(display, window, newStyle);
     // Layered and composited windows draw as ordinary ones here.

@@ -55,6 +55,7 @@ void mapManaged(Display* display, HWND window, int initialState) {
     const Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     const Atom horz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     changeNetState(display, xid, state.maximized, vert, horz);
+    changeNetState(display, xid, state.fullScreen, atom("_NET_WM_STATE_FULLSCREEN"), None);
     setInitialState(display, xid, initialState);
     XMapWindow(display, xid);
     waitFor(display, [&] {
@@ -282,8 +283,10 @@ void carryOut(Display* display, HWND window, int command) {
 
 void trackNormal(Display* display, HWND window) {
     RECT now{};
-    if (maximizedNow(display, window) || minimizedNow(display, window) ||
-        !outerRect(display, xidFromHwnd(window), &now))
+    // Full screen, like maximised, keeps the rectangle it will go back to.
+    const Record* known = findRecord(window);
+    if ((known != nullptr && known->fullScreen) || maximizedNow(display, window) ||
+        minimizedNow(display, window) || !outerRect(display, xidFromHwnd(window), &now))
         return;
     Record& state = record(window);
     state.normal = now;
