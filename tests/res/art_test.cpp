@@ -1,6 +1,7 @@
 // The program loads these pictures by size: the bar lays itself out from them,
 // so one drawn a pixel off moves every control.
 #include "platform/imaging.h"
+#include "tests/res/ImagingTest.h"
 
 #include <cstdint>
 #include <fstream>
@@ -41,16 +42,7 @@ std::vector<unsigned char> readArt(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class Art : public testing::TestWithParam<ArtFile> {
-protected:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(token); }
-
-    ULONG_PTR token = 0;
-};
+using Art = ImagingTest<ArtFile>;
 
 TEST_P(Art, DecodesAtItsSize) {
     const std::vector<unsigned char> bytes = readArt(GetParam().name);

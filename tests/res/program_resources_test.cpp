@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 #include "platform/window_state.h"
+#include "tests/res/ImagingTest.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -240,16 +241,7 @@ const Picture kPictures[] = {
     {"IDI_PLAYER", u"IDI_PLAYER", RT_GROUP_ICON, 48, 48},
 };
 
-class PngResources : public testing::TestWithParam<Picture> {
-protected:
-    void SetUp() override {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
-    }
-    void TearDown() override { Gdiplus::GdiplusShutdown(token); }
-
-    ULONG_PTR token = 0;
-};
+using PngResources = ImagingTest<Picture>;
 
 TEST_P(PngResources, AreFoundByNameAndTypeAndDecodeAtTheirSize) {
     const HRSRC resource = FindResourceW(program, GetParam().name, GetParam().type);
