@@ -182,8 +182,7 @@ WindowTreeNode queryTree(Display* display, Window window) {
     WindowTreeNode node;
     Window* children = nullptr;
     unsigned count = 0;
-    node.ok = x11Succeeds(
-        display, [&] { XQueryTree(display, window, &node.root, &node.parent, &children, &count); });
+    node.ok = XQueryTree(display, window, &node.root, &node.parent, &children, &count) != 0;
     if (children != nullptr) {
         if (node.ok)
             node.children.assign(children, children + count);

@@ -36,8 +36,9 @@ bool madeByThisConnection(unsigned long id);
 // display other than the open connection gets no caching. None for null.
 Atom internAtom(Display* display, const char* name);
 
-// A window's place in the tree. ok is false for a window that is gone, and
-// no X error is logged for it.
+// A window's place in the tree: one round trip. ok is false for a window
+// that is gone; the X error that reports it is logged unless the caller runs
+// this inside x11Succeeds.
 struct WindowTreeNode {
     bool ok = false;
     Window root = None;

@@ -52,8 +52,9 @@ bool liveAttributes(Display* display, Window window, XWindowAttributes* attribut
 }
 
 Window parentOf(Display* display, Window window) {
-    const WindowTreeNode node = queryTree(display, window);
-    return node.ok ? node.parent : 0;
+    WindowTreeNode node;
+    const bool quiet = x11Succeeds(display, [&] { node = queryTree(display, window); });
+    return quiet && node.ok ? node.parent : 0;
 }
 
 long wmState(Display* display, Window window) {

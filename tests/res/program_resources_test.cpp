@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "platform/window_state.h"
 #include "tests/res/ImagingTest.h"
+#include "tests/support/PlainWindow.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -282,22 +283,11 @@ std::u16string windowText(HWND window) {
     return std::u16string(buffer, static_cast<size_t>(length));
 }
 
-LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 class BuiltDialog : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = parentProc;
-        windowClass.lpszClassName = u"ResourcesTestParent";
-        RegisterClassExW(&windowClass);
-    }
     void SetUp() override {
-        parent = CreateWindowExW(0, u"ResourcesTestParent", u"Parent", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 640, 480, nullptr, nullptr, program, nullptr);
+        parent =
+            createPlainWindow(WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, program, u"Parent");
         ASSERT_NE(parent, nullptr) << "no X display: run the tests through scripts/test";
         ShowWindow(parent, SW_SHOW);
     }

@@ -5,21 +5,15 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "platform/window_state.h"
+#include "tests/support/PlainWindow.h"
 
 #include <gtest/gtest.h>
 
 class TopLevelWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"UiTestTopLevel";
-        RegisterClassExW(&windowClass);
-    }
     void SetUp() override {
-        window = CreateWindowExW(0, u"UiTestTopLevel", u"window", WS_OVERLAPPEDWINDOW, 10, 10, 400,
-                                 300, nullptr, nullptr, nullptr, nullptr);
+        window =
+            createPlainWindow(WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, nullptr, nullptr, u"window");
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override { DestroyWindow(window); }

@@ -61,10 +61,8 @@ bool sameRect(const RECT& a, const RECT& b) {
 // them may move a real window, nor bring the destroyed one back.
 TEST_F(WindowGeometry, CentringAHandleThatIsNotAWindowMovesNoWindow) {
     SetWindowPos(window, nullptr, 37, 41, 400, 300, SWP_NOZORDER);
-    const HWND child = CreateWindowExW(0, u"UiTestTopLevel", u"child", WS_CHILD | WS_VISIBLE, 20,
-                                       30, 100, 50, window, nullptr, nullptr, nullptr);
-    const HWND gone = CreateWindowExW(0, u"UiTestTopLevel", u"gone", WS_CHILD | WS_VISIBLE, 60, 70,
-                                      100, 50, window, nullptr, nullptr, nullptr);
+    const HWND child = createPlainWindow(WS_CHILD | WS_VISIBLE, 20, 30, 100, 50, window);
+    const HWND gone = createPlainWindow(WS_CHILD | WS_VISIBLE, 60, 70, 100, 50, window);
     ASSERT_NE(child, nullptr);
     ASSERT_NE(gone, nullptr);
     DestroyWindow(gone);

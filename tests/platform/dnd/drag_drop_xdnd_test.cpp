@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "tests/support/PlainWindow.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <X11/Xatom.h>
@@ -75,13 +76,7 @@ protected:
 
     // A window of the program: drops go to the program's own windows only.
     static Window makeWindow(DWORD style, int x, int y, int width, int height, Window parent) {
-        WNDCLASSEXW info{};
-        info.cbSize = sizeof info;
-        info.lpfnWndProc = DefWindowProcW;
-        info.lpszClassName = u"XdndDropTest";
-        RegisterClassExW(&info); // fails harmlessly once registered
-        return xidFromHwnd(CreateWindowExW(0, u"XdndDropTest", u"", style, x, y, width, height,
-                                           hwndFromXid(parent), nullptr, nullptr, nullptr));
+        return xidFromHwnd(createPlainWindow(style, x, y, width, height, hwndFromXid(parent)));
     }
 
     void pumpEvents(int waitMs) {

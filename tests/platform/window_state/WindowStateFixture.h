@@ -8,6 +8,7 @@
 
 #include "platform/window_state.h"
 #include "platform/window_state/WindowState.h"
+#include "tests/support/PlainWindow.h"
 
 #include <X11/Xlib.h>
 #include <vector>
@@ -41,13 +42,7 @@ protected:
     // A hidden top-level window of the program, with a caption and frame: the
     // layer keeps placement and icons for its own windows only.
     HWND makeProgramWindow(int x, int y, int width, int height) {
-        WNDCLASSEXW info{};
-        info.cbSize = sizeof info;
-        info.lpfnWndProc = DefWindowProcW;
-        info.lpszClassName = u"WindowStateTest";
-        RegisterClassExW(&info); // fails harmlessly once registered
-        const HWND window = CreateWindowExW(0, u"WindowStateTest", u"", WS_OVERLAPPEDWINDOW, x, y,
-                                            width, height, nullptr, nullptr, nullptr, nullptr);
+        const HWND window = createPlainWindow(WS_OVERLAPPEDWINDOW, x, y, width, height);
         EXPECT_NE(window, nullptr);
         programWindows.push_back(window);
         return window;
