@@ -13,10 +13,10 @@ bool borderless(HWND window) {
     return (style & WS_CAPTION) != WS_CAPTION && (style & WS_THICKFRAME) == 0;
 }
 
-bool coversScreen(Display* display, int x, int y, int width, int height) {
+bool isScreen(Display* display, const RECT& rect) {
     const RECT screen = primaryScreenRect(display);
-    return x == screen.left && y == screen.top && width == screen.right - screen.left &&
-           height == screen.bottom - screen.top;
+    return rect.left == screen.left && rect.top == screen.top && rect.right == screen.right &&
+           rect.bottom == screen.bottom;
 }
 
 bool managedNow(Display* display, Window window) {
@@ -24,10 +24,8 @@ bool managedNow(Display* display, Window window) {
 }
 
 bool atScreen(Display* display, Window window) {
-    const RECT screen = primaryScreenRect(display);
     RECT now{};
-    return outerRect(display, window, &now) && now.left == screen.left && now.top == screen.top &&
-           now.right == screen.right && now.bottom == screen.bottom;
+    return outerRect(display, window, &now) && isScreen(display, now);
 }
 
 // Puts the mark on or takes it off. A managed window is done when the
@@ -54,7 +52,7 @@ bool placeFullScreen(Display* display, Window window, int x, int y, int width, i
     Record* state = findRecord(handle);
     if (state == nullptr || !isTopLevel(display, window))
         return false;
-    const bool wanted = borderless(handle) && coversScreen(display, x, y, width, height);
+    const bool wanted = borderless(handle) && isScreen(display, RECT{x, y, x + width, y + height});
     if (wanted != state->fullScreen) {
         state->fullScreen = wanted;
         if (windowManagerRunning(display))
