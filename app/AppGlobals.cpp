@@ -1,0 +1,3 @@
+#include "app/AppGlobals.h"
+
+AppGlobals appGlobals;
