@@ -19,6 +19,7 @@
 #include "ui/HyperlinkControl.h"
 #include "ui/PlayWnd.h"
 #include "ui/PngResource.h"
+#include "tests/platform/gdi/DibCanvas.h"
 #include "tests/platform/modal/dialog_modal_script.h"
 // clang-format on
 
@@ -32,6 +33,12 @@ inline std::vector<WPARAM>& postedCommands() {
     return commands;
 }
 
+// UI timer ticks the main window has handled.
+inline int& uiTicks() {
+    static int ticks = 0;
+    return ticks;
+}
+
 inline LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         postedCommands().push_back(wParam);
@@ -43,6 +50,7 @@ inline LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPA
     }
     if (message == WM_TIMER && wParam == kUiTimerId && appGlobals.playWnd != nullptr) {
         appGlobals.playWnd->updateCursor();
+        ++uiTicks();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -155,6 +163,38 @@ protected:
                     return true;
             return false;
         });
+    }
+
+    // Waits until the area shows black with the idle logo at its own size in
+    // the middle (the maker link left out of the comparison).
+    bool idleLogoShown() {
+        HRSRC found = FindResourceW(appGlobals.hInstance, MAKEINTRESOURCEW(142), u"PNG");
+        Gdiplus::Image* logo = found ? loadPngResource(appGlobals.hInstance, found) : nullptr;
+        if (logo == nullptr || logo->GetWidth() != 316)
+            return false;
+        const int width = static_cast<int>(logo->GetWidth());
+        const int height = static_cast<int>(logo->GetHeight());
+        DibCanvas expected(kAreaWidth, kAreaHeight);
+        expected.fill(RGB(0, 0, 0));
+        Gdiplus::Graphics(expected.dc())
+            .DrawImage(logo, (kAreaWidth - width) / 2, (kAreaHeight - height) / 2, width, height);
+        delete logo;
+        return waitUntil([&] { return pixelsDifferingFrom(expected) == 0; });
+    }
+
+    int pixelsDifferingFrom(const DibCanvas& expected) {
+        const RECT areaOnScreen = screenRect(area);
+        RECT link = screenRect(playWnd->linkWindow());
+        link = {link.left - areaOnScreen.left, link.top - areaOnScreen.top,
+                link.right - areaOnScreen.left, link.bottom - areaOnScreen.top};
+        const std::vector<std::uint32_t> shown = screenPixels(areaOnScreen);
+        int differing = 0;
+        for (int y = 0; y < kAreaHeight; ++y)
+            for (int x = 0; x < kAreaWidth; ++x)
+                if (!PtInRect(&link, POINT{x, y}) &&
+                    shown[static_cast<size_t>(y * kAreaWidth + x)] != expected.pixel(x, y))
+                    ++differing;
+        return differing;
     }
 
     HWND mainWindow = nullptr;

@@ -1,7 +1,6 @@
 // The video area before anything plays: the idle logo centred on black, the
 // maker link at the top right and what clicking it does, the surface under
 // the link, and double-clicks that toggle full screen.
-#include "tests/platform/gdi/DibCanvas.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/ui/VideoWindowFixture.h"
 
@@ -34,38 +33,7 @@ struct ButtonWatch {
 using VideoAreaIdle = VideoWindowTest;
 
 TEST_F(VideoAreaIdle, ShowsTheLogoCentredOnBlack) {
-    HRSRC found = FindResourceW(appGlobals.hInstance, MAKEINTRESOURCEW(142), u"PNG");
-    ASSERT_NE(found, nullptr);
-    Gdiplus::Image* logo = loadPngResource(appGlobals.hInstance, found);
-    const int width = static_cast<int>(logo->GetWidth());
-    const int height = static_cast<int>(logo->GetHeight());
-    ASSERT_EQ(width, 316);
-
-    // What the area should show: black, the logo at its own size in the
-    // middle. The link is left out of the comparison.
-    DibCanvas expected(kAreaWidth, kAreaHeight);
-    expected.fill(RGB(0, 0, 0));
-    Gdiplus::Graphics(expected.dc())
-        .DrawImage(logo, (kAreaWidth - width) / 2, (kAreaHeight - height) / 2, width, height);
-    delete logo;
-    RECT link = screenRect(playWnd->linkWindow());
-    const RECT areaOnScreen = screenRect(area);
-    link = {link.left - areaOnScreen.left, link.top - areaOnScreen.top,
-            link.right - areaOnScreen.left, link.bottom - areaOnScreen.top};
-
-    std::vector<std::uint32_t> shown;
-    int differing = 0;
-    waitUntil([&] {
-        shown = screenPixels(areaOnScreen);
-        differing = 0;
-        for (int y = 0; y < kAreaHeight; ++y)
-            for (int x = 0; x < kAreaWidth; ++x)
-                if (!PtInRect(&link, POINT{x, y}) &&
-                    shown[static_cast<size_t>(y * kAreaWidth + x)] != expected.pixel(x, y))
-                    ++differing;
-        return differing == 0;
-    });
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(idleLogoShown());
 }
 
 // The maker link keeps 5 pixels from the top and right edges at any size, in
