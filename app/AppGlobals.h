@@ -15,7 +15,7 @@ class MediaPlayerApp;
 
 struct AppGlobals {
     HINSTANCE hInstance = nullptr;
-    HWND mainWindow = nullptr; // never cleared once set
+    HWND mainWindow = nullptr;      // never cleared once set
     PlayLogic* playLogic = nullptr; // owned
     PlayWnd* playWnd = nullptr;
     PlayBar* playBar = nullptr;
@@ -23,7 +23,7 @@ struct AppGlobals {
     BOOL havePlacement = FALSE;
     WINDOWPLACEMENT placement{}; // the last normal-mode placement
     BOOL fullScreen = FALSE;
-    BOOL layoutReady = FALSE; // layout and placement tracking enabled
+    BOOL layoutReady = FALSE;      // layout and placement tracking enabled
     MediaPlayerApp* app = nullptr; // owned
 };
 

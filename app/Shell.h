@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The command-line tail: the arguments after the program name joined by
+// single spaces, nothing parsed as an option.
+std::u16string commandTailOf(int argc, char** argv);
+
 // The whole start-up: returns the process's exit code. commandTail is the
 // arguments after the program name joined by single spaces.
 int runPlayer(HINSTANCE instance, const std::u16string& commandTail, int showCommand);

@@ -86,6 +86,12 @@ constexpr UINT PM_REMOVE = 0x0001;
 // made the first window or first took a message), except PostMessageW and
 // PostMessageA, which any thread may call.
 
+// Opens the connection to the X display named by $DISPLAY, with Xlib set up
+// for threads first, as the engine's video output needs. False when no
+// display can be opened. Call before the engine starts; once the connection
+// is open, later calls only answer true.
+bool openDisplay();
+
 // Waits without spinning (in poll() on the X connection, a wake-up
 // descriptor and the watched descriptors, below) until a message for the
 // window (null: any) within the filter range (0, 0: all) is there. Posted

@@ -8,9 +8,9 @@
 // the main window. The main window hands that message to onEngineEvent.
 #pragma once
 
+#include "platform/messages.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PlayListData.h"
-#include "platform/messages.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "platform/core/X11Connection.h"
+#include "platform/messages.h"
 
 #include <X11/Xlib-xcb.h>
 #include <atomic>
@@ -203,4 +204,8 @@ bool endTrappingX11Errors(Display* display) {
     if (--trapDepth == 0)
         trappedError = false;
     return ok;
+}
+
+bool openDisplay() {
+    return x11Display() != nullptr;
 }

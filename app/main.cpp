@@ -1,0 +1,8 @@
+// The player's entry point: it only hands the command line to the shell.
+#include "app/Shell.h"
+#include "platform/resources.h"
+#include "platform/window_state.h"
+
+int main(int argc, char** argv) {
+    return runPlayer(GetModuleHandleW(nullptr), commandTailOf(argc, argv), SW_SHOWNORMAL);
+}
