@@ -13,6 +13,7 @@ std::u16string widePath(const std::string& name);
 // Names of the clips.
 inline const std::string kSixSeconds = "six.divx";
 inline const std::string kTwoSeconds = "two.divx";
+inline const std::string kTenSeconds = "ten.divx";
 inline const std::string kVideoOnly = "video-only.divx";
 inline const std::string kAudioOnly = "audio-only.divx";
 inline const std::string kNonAscii = "Ünïcödé клип.divx";
