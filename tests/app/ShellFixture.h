@@ -7,14 +7,8 @@
 // gtest first, then the program's headers: X11 defines macros (None, Bool,
 // Status) that clash with their names.
 // clang-format off
-#include <gtest/gtest.h>
-#include "app/AppGlobals.h"
-#include "app/MainWindow.h"
-#include "app/Shell.h"
-#include "app/WindowLayout.h"
-#include "platform/resources.h"
+#include "tests/support/ShellFixture.h"
 #include "platform/window_state.h"
-#include "playback/PlayLogic.h"
 #include "tests/support/Clips.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/PlayWnd.h"
@@ -23,11 +17,8 @@
 #include "tests/platform/WindowTestSupport.h"
 // clang-format on
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -48,47 +39,20 @@ inline std::ostream& operator<<(std::ostream& out, const SIZE& s) {
     return out << s.cx << " x " << s.cy;
 }
 
-// Runs the program's messages until done() holds or the time is up (a busy
-// machine may take a while to start the engine); a thread timer keeps the
-// loop waking to ask.
-inline bool pumpWithin(const std::function<bool()>& done, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
-    runNestedLoop([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    KillTimer(nullptr, timer);
-    return done();
-}
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public ShellFixture {
 protected:
     void SetUp() override {
-        ASSERT_NE(x11Display(), nullptr) << "run the tests through scripts/test";
         setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        ShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         managed = wstate::windowManagerRunning(x11Display());
-        appGlobals = AppGlobals{};
-        resetFirstLayout();
-        startImaging();
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
-        registerMainWindowClass(instance);
-        ASSERT_TRUE(initInstance(instance, SW_SHOW));
-        ASSERT_TRUE(pumpWithin([] { return isViewable(appGlobals.mainWindow); }));
-    }
-
-    void TearDown() override {
-        if (IsWindow(appGlobals.mainWindow))
-            onClose();
-        // The quit message of the main window's end is for no loop here.
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            if (message.message != WM_QUIT)
-                DispatchMessageW(&message);
-        exitInstance();
+        ASSERT_TRUE(pumpUntil([] { return isViewable(appGlobals.mainWindow); }));
     }
 
     static HWND mainWindow() { return appGlobals.mainWindow; }
     static HWND videoArea() { return appGlobals.playWnd->areaWindow(); }
     static HWND barWindow() { return appGlobals.playBar->window(); }
-    static PlayLogic& logic() { return *appGlobals.playLogic; }
 
     static void command(WORD id) { SendMessageW(mainWindow(), WM_COMMAND, id, 0); }
 

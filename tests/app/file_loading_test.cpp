@@ -57,13 +57,34 @@ protected:
         return loaded;
     }
 
+    // Runs the test's drag source against the main window; its exit status.
+    int dropFiles(const std::vector<std::string>& paths) {
+        std::string source = XDND_DRAG_SOURCE;
+        std::string target = std::to_string(xidFromHwnd(appGlobals.mainWindow));
+        std::vector<std::string> arguments{source, target};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, source.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        int status = 0;
+        if (!pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     FakeInput input;
 };
 
 TEST_F(FileLoading, RefusedFileStopsThePlayingOneAndShowsTheErrorBox) {
     const std::u16string clip = clipCopy(clips::kSixSeconds, "six.divx");
     ASSERT_TRUE(loadFile(clip));
-    ASSERT_TRUE(pumpWithin(playing));
+    ASSERT_TRUE(pumpUntil(playing));
     media.writeFile("notes.txt", "not a clip");
     media.writeFile("other.divx.txt", "not a clip");
     struct Case {
@@ -92,40 +113,18 @@ TEST_F(FileLoading, SupportedFileLoadsWithoutABox) {
     SeenBox box;
     EXPECT_TRUE(loadAnsweringTheBox(clip, &box));
     EXPECT_FALSE(box.seen);
-    EXPECT_TRUE(pumpWithin(playing));
+    EXPECT_TRUE(pumpUntil(playing));
     EXPECT_EQ(logic().currentPath(), clip);
     EXPECT_EQ(logic().playList().count(), 2);
     EXPECT_EQ(logic().playList().pathAt(logic().playList().currentIndex()), clip);
 }
 
-// Runs the test's drag source against the main window; its exit status.
-int dropFiles(const std::vector<std::string>& paths) {
-    std::string source = XDND_DRAG_SOURCE;
-    std::string target = std::to_string(xidFromHwnd(appGlobals.mainWindow));
-    std::vector<std::string> arguments{source, target};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, source.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (!pumpWithin([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(FileLoading, DropOfThreeFilesLoadsOnlyTheFirst) {
-    DragAcceptFiles(mainWindow(), TRUE);
     clipCopy(clips::kTwoSeconds, "a.divx");
     clipCopy(clips::kTwoSeconds, "b.divx");
     const std::u16string first = clipCopy(clips::kSixSeconds, "c.divx");
     EXPECT_EQ(dropFiles({media.at("c.divx"), media.at("a.divx"), media.at("b.divx")}), 0);
-    ASSERT_TRUE(pumpWithin([&] { return playing() && logic().currentPath() == first; }))
+    ASSERT_TRUE(pumpUntil([&] { return playing() && logic().currentPath() == first; }))
         << toUtf8(logic().currentPath());
     EXPECT_EQ(logic().playList().count(), 3);
     EXPECT_EQ(logic().playList().pathAt(logic().playList().currentIndex()), first);
@@ -231,7 +230,7 @@ TEST_F(FileLoading, ChooserOpensTheTypedPath) {
     command(resid::kOpen);
     KillTimer(nullptr, timer);
     chooserDriver = nullptr;
-    EXPECT_TRUE(pumpWithin(playing));
+    EXPECT_TRUE(pumpUntil(playing));
     EXPECT_EQ(toUtf8(logic().currentPath()), folder + "/clip.divx");
     std::filesystem::remove_all(folder);
 }

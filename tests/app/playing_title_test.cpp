@@ -54,20 +54,20 @@ TEST_F(PlayingTitle, ShowsTheFileNameWhilePlayingAndTheProductNameOnceStopped) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(loadFile(clipCopy(clips::kSixSeconds, c.fileName)));
-        EXPECT_TRUE(pumpWithin([&] { return shownTitle() == c.shownTitle; })) << shownTitle();
+        EXPECT_TRUE(pumpUntil([&] { return shownTitle() == c.shownTitle; })) << shownTitle();
         EXPECT_EQ(windowText(), titleFor(3, fromUtf8(c.fileName)));
         command(resid::kStop);
-        EXPECT_TRUE(pumpWithin([] { return shownTitle() == "Quorvid"; })) << shownTitle();
+        EXPECT_TRUE(pumpUntil([] { return shownTitle() == "Quorvid"; })) << shownTitle();
     }
 }
 
 TEST_F(PlayingTitle, PausedFileKeepsItsName) {
     ASSERT_TRUE(loadFile(clipCopy(clips::kSixSeconds, "paused.divx")));
-    ASSERT_TRUE(pumpWithin(playing));
+    ASSERT_TRUE(pumpUntil(playing));
     command(resid::kPause);
-    ASSERT_TRUE(pumpWithin([] { return logic().playerState() == 4; }));
+    ASSERT_TRUE(pumpUntil([] { return logic().playerState() == 4; }));
     SetWindowTextW(mainWindow(), u"stale");
-    EXPECT_TRUE(pumpWithin([] { return shownTitle() == "Quorvid - paused.divx"; })) << shownTitle();
+    EXPECT_TRUE(pumpUntil([] { return shownTitle() == "Quorvid - paused.divx"; })) << shownTitle();
 }
 
 } // namespace

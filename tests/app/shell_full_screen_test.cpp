@@ -35,7 +35,7 @@ protected:
     void expectFullScreen() {
         EXPECT_TRUE(appGlobals.fullScreen);
         EXPECT_FALSE(hasFrame());
-        EXPECT_TRUE(pumpWithin([] { return coversScreen(); })) << windowRect(mainWindow());
+        EXPECT_TRUE(pumpUntil([] { return coversScreen(); })) << windowRect(mainWindow());
         const RECT screen = screenRect();
         EXPECT_EQ(placeOf(videoArea()), (RECT{0, 0, screen.right, screen.bottom - kBar}));
         EXPECT_EQ(placeOf(barWindow()),
@@ -115,7 +115,7 @@ TEST_F(ShellFullScreen, CoversThePrimaryScreenAndLeavesToTheWindowFromBefore) {
     command(resid::kFullScreen); // the command toggles
     EXPECT_FALSE(appGlobals.fullScreen);
     EXPECT_TRUE(hasFrame());
-    EXPECT_TRUE(pumpWithin([&] { return windowRect(mainWindow()) == before; }))
+    EXPECT_TRUE(pumpUntil([&] { return windowRect(mainWindow()) == before; }))
         << windowRect(mainWindow()) << " wanted " << before;
     EXPECT_EQ(clientSize(mainWindow()), (SIZE{672, 420 + kBar}));
     EXPECT_FALSE(marked());
@@ -124,7 +124,7 @@ TEST_F(ShellFullScreen, CoversThePrimaryScreenAndLeavesToTheWindowFromBefore) {
 
 TEST_F(ShellFullScreen, MaximisedWindowComesBackMaximised) {
     ShowWindow(mainWindow(), SW_MAXIMIZE);
-    ASSERT_TRUE(pumpWithin([] {
+    ASSERT_TRUE(pumpUntil([] {
         return IsZoomed(mainWindow()) &&
                appGlobals.placement.showCmd == static_cast<UINT>(SW_SHOWMAXIMIZED);
     }));
@@ -136,7 +136,7 @@ TEST_F(ShellFullScreen, MaximisedWindowComesBackMaximised) {
     EXPECT_EQ(appGlobals.placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
 
     command(resid::kLeaveFullScreen);
-    EXPECT_TRUE(pumpWithin([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         return IsZoomed(mainWindow()) && windowRect(mainWindow()) == maximised;
     })) << windowRect(mainWindow())
         << " wanted " << maximised;
@@ -152,12 +152,12 @@ TEST_F(ShellFullScreen, HiddenBarLeavesTheWholeScreenToTheVideo) {
 
     ShowWindow(barWindow(), SW_HIDE);
     PostMessageW(mainWindow(), WM_SIZE, 0, 0);
-    EXPECT_TRUE(pumpWithin([&] { return placeOf(videoArea()) == screen; })) << placeOf(videoArea());
+    EXPECT_TRUE(pumpUntil([&] { return placeOf(videoArea()) == screen; })) << placeOf(videoArea());
     EXPECT_FALSE(IsWindowVisible(barWindow()));
 
     ShowWindow(barWindow(), SW_SHOW);
     PostMessageW(mainWindow(), WM_SIZE, 0, 0);
-    EXPECT_TRUE(pumpWithin([&] {
+    EXPECT_TRUE(pumpUntil([&] {
         return placeOf(videoArea()) == RECT{0, 0, screen.right, screen.bottom - kBar};
     })) << placeOf(videoArea());
     EXPECT_TRUE(IsWindowVisible(barWindow()));
@@ -166,7 +166,6 @@ TEST_F(ShellFullScreen, HiddenBarLeavesTheWholeScreenToTheVideo) {
 TEST_F(ShellFullScreen, LeaveFullScreenInTheWindowChangesNothing) {
     const RECT before = windowRect(mainWindow());
     command(resid::kLeaveFullScreen);
-    pumpWithin([] { return false; }, 0);
     EXPECT_FALSE(appGlobals.fullScreen);
     EXPECT_TRUE(hasFrame());
     EXPECT_EQ(windowRect(mainWindow()), before);

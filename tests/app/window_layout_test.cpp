@@ -48,7 +48,7 @@ TEST_F(WindowLayout, FrameSizedBelowTheMinimumSpringsBack) {
         const int frameHeight = (before.bottom - before.top) - client.cy;
         SetWindowPos(mainWindow(), nullptr, 0, 0, c.asked.cx + frameWidth, c.asked.cy + frameHeight,
                      SWP_NOMOVE | SWP_NOZORDER);
-        EXPECT_TRUE(pumpWithin([&] { return clientSize(mainWindow()) == c.expected; }))
+        EXPECT_TRUE(pumpUntil([&] { return clientSize(mainWindow()) == c.expected; }))
             << clientSize(mainWindow());
         const SIZE now = clientSize(mainWindow());
         EXPECT_EQ(placeOf(videoArea()), (RECT{0, 0, now.cx, now.cy - kBar}));
@@ -64,13 +64,13 @@ TEST_F(WindowLayout, FrameSizedBelowTheMinimumSpringsBack) {
 TEST_F(WindowLayout, MinimisingRunsNoLayoutAndRestoringDoes) {
     MoveWindow(videoArea(), 5, 6, 70, 80, TRUE);
     ShowWindow(mainWindow(), SW_MINIMIZE);
-    ASSERT_TRUE(pumpWithin(
+    ASSERT_TRUE(pumpUntil(
         [] { return appGlobals.placement.showCmd == static_cast<UINT>(SW_SHOWMINIMIZED); }));
     EXPECT_TRUE(IsIconic(mainWindow()));
     EXPECT_EQ(placeOf(videoArea()), (RECT{5, 6, 75, 86}));
 
     ShowWindow(mainWindow(), SW_RESTORE);
-    EXPECT_TRUE(pumpWithin([] {
+    EXPECT_TRUE(pumpUntil([] {
         return placeOf(videoArea()) == RECT{0, 0, 672, 420};
     })) << placeOf(videoArea());
     EXPECT_EQ(appGlobals.placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
