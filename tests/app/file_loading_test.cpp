@@ -130,6 +130,33 @@ TEST_F(FileLoading, DropOfThreeFilesLoadsOnlyTheFirst) {
     EXPECT_EQ(logic().playList().pathAt(logic().playList().currentIndex()), first);
 }
 
+// Longer than the 259 characters a Windows path buffer holds: a cut path
+// would name another file, or none.
+std::string longFolder() {
+    return std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+}
+
+TEST_F(FileLoading, DroppedLongPathLoadsWhole) {
+    media.makeFolder(longFolder());
+    const std::string name = longFolder() + "/clip.divx";
+    const std::u16string path = clipCopy(clips::kTwoSeconds, name);
+    ASSERT_GT(path.size(), 300u);
+    bool boxSeen = false;
+    ModalScript closeAnyBox({[&] {
+                                const HWND box = openMessageBoxWindow();
+                                if (box == nullptr)
+                                    return false;
+                                boxSeen = true;
+                                PostMessageW(box, WM_CLOSE, 0, 0);
+                                return true;
+                            }},
+                            [] {});
+    EXPECT_EQ(dropFiles({media.at(name)}), 0);
+    EXPECT_TRUE(pumpUntil([&] { return playing() && logic().currentPath() == path; }))
+        << toUtf8(logic().currentPath());
+    EXPECT_FALSE(boxSeen);
+}
+
 // The chooser's window, found by its title on a connection of its own.
 class ChooserFinder {
 public:
@@ -215,13 +242,15 @@ std::vector<KeySym> keysOf(const std::string& text) {
     return keys;
 }
 
-TEST_F(FileLoading, ChooserOpensTheTypedPath) {
+TEST_F(FileLoading, ChooserOpensTheTypedLongPath) {
     if (access("/usr/bin/zenity", X_OK) != 0)
         GTEST_SKIP() << "zenity is not installed";
     // Keeps the chooser from looking for a session bus that tests lack.
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
-    const std::string folder = "/tmp/quorvid-open-" + std::to_string(getpid());
+    // Lower case only, and longer than a Windows path buffer.
+    const std::string top = "/tmp/quorvid-open-" + std::to_string(getpid());
+    const std::string folder = top + "/" + longFolder();
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(clips::path(clips::kTwoSeconds), folder + "/clip.divx");
     ChooserDriver driver(keysOf(folder + "/clip.divx"));
@@ -232,7 +261,7 @@ TEST_F(FileLoading, ChooserOpensTheTypedPath) {
     chooserDriver = nullptr;
     EXPECT_TRUE(pumpUntil(playing));
     EXPECT_EQ(toUtf8(logic().currentPath()), folder + "/clip.divx");
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(top);
 }
 
 } // namespace
