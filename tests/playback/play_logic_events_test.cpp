@@ -28,6 +28,7 @@ TEST_F(PlayLogicEvents, TheCallbackOnlyPostsTheEventType) {
 // Events still queued for a player that has gone act on the current state.
 TEST_F(PlayLogicEvents, EventsAfterTheReleaseTouchNothingFreed) {
     ASSERT_TRUE(loadAndRun(clips::widePath(clips::kTenSeconds)));
+    logic().stop();
     logic().releasePlayer();
     for (int type :
          {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerStopped})
@@ -46,6 +47,7 @@ TEST_F(PlayLogicEvents, ManyRoundsOfEveryOperationWhileEventsArrive) {
     for (int round = 0; round < 240; ++round) {
         command(operations[round % std::size(operations)]);
         if (round % 40 == 39) {
+            logic().stop();
             logic().releasePlayer();
             logic().play();
         }

@@ -16,6 +16,7 @@
 #include "tests/support/Clips.h"
 #include "tests/support/PlainWindow.h"
 #include "tests/support/ScratchFolder.h"
+#include "ui/PlayWnd.h"
 #include "ui/controlbar/PlayBar.h"
 #include "tests/platform/controls/ControlTestSupport.h"
 // clang-format on
@@ -38,6 +39,10 @@ protected:
             bar->destroyWindows();
             PlayBar::release();
         }
+        if (appGlobals.playWnd != nullptr) {
+            appGlobals.playWnd->destroyWindows();
+            PlayWnd::deleteInstance();
+        }
         DestroyWindow(parent);
         appGlobals = AppGlobals{};
     }
@@ -51,6 +56,9 @@ protected:
         parent = createPlainWindow(WS_POPUP | WS_VISIBLE, kParentX, kParentY, width, 300);
         ASSERT_NE(parent, nullptr);
         appGlobals.mainWindow = parent;
+        // The play logic opens files into the video window's surface.
+        appGlobals.playWnd = PlayWnd::instance();
+        ASSERT_TRUE(appGlobals.playWnd->create(appGlobals.hInstance, parent));
         bar = PlayBar::instance();
         appGlobals.playBar = bar;
         ASSERT_TRUE(bar->create(appGlobals.hInstance, parent));
@@ -72,12 +80,14 @@ protected:
     }
 
     // Opens and plays the file with its video in a small window of its own,
-    // away from the bar; waits until it plays.
+    // away from the bar, and lists its folder as the shell does; waits until
+    // it plays.
     void play(const std::u16string& path) {
         ASSERT_TRUE(logic().openFile(path));
         video = createPlainWindow(WS_CHILD | WS_VISIBLE, 0, 0, 160, 120, parent);
         logic().player()->setWindow(video);
         logic().play();
+        logic().playList().build(path);
         ASSERT_TRUE(pumpUntil([&] { return logic().playerState() == kStatePlaying; }));
     }
 
