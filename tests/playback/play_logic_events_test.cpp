@@ -7,6 +7,13 @@
 #include <thread>
 #include <vlc/vlc.h>
 
+// Many engine instances load plug-ins with thread-local storage; the leak
+// check's walk over that storage then crashes in the loader's tables at
+// exit. Its pointers into the heap are the loader's own (lsan.supp).
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+
 namespace {
 
 class PlayLogicEvents : public PlayLogicFixture {};
