@@ -47,6 +47,11 @@ public:
     // Tracks the menu's first pop-up at the cursor and posts the choice to
     // the main window. Destroys the menu.
     void showContextMenu(HMENU menu);
+    // The first pop-up of the loaded context menu, with the full-screen item
+    // that does not apply removed and what cannot be done now greyed: Play
+    // while playing, or Pause, Stop (unless paused) and Play without a play
+    // list when not; Previous and Next without a neighbour to step to.
+    static HMENU prepareContextMenu(HMENU menu);
 
     static INT_PTR areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR surfaceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +59,9 @@ public:
 private:
     PlayWnd() = default;
     void initArea(HWND area);
+    bool restsOverPlayingVideo(POINT at) const;
+    // The play logic's player, or null.
+    static MediaPlayer* currentPlayer();
 
     HWND area_ = nullptr;
     HWND surface_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "playback/MediaPlayer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,25 +85,47 @@ public:
     static INT_PTR dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // Where the last layout put a slider; the drawing reads it under
+    // bufferLock, so that no thread but the user-interface thread asks the
+    // window system.
+    struct SliderPlace {
+        bool placed = false;
+        RECT rect{};
+    };
+
     PlayBar();
+    void loadImages();
+    bool createTooltipWindow(HINSTANCE instance);
+    void paintWindow(HWND window);
+    void onMouse(HWND window, UINT message, LPARAM point);
 
     // Buttons and layout.
     int placeControl(int controlId, int x, int direction, int verticalOffset);
+    void placeControls();
+    void rememberSliders();
     void addTooltips();
+    void showControl(int controlId, bool show);
+    void updatePlayListButtons(int state);
+    void updateFullScreenButtons();
     void onDrawItem(const DRAWITEMSTRUCT* item);
     BOOL onCommand(WORD id);
 
     // Sliders and painting.
     void ensureBuffers();
+    void fillBackgroundBuffer(int width, const RECT& client);
     static void freeBuffer(BackBuffer& buffer);
+    bool hasComposeBuffer() const;
     void redrawSlidersLocked();
     void present(HDC target);
     void drawTimeBar(HDC dc);
+    void drawTimeText(HDC dc, const RECT& track);
     void drawVolumeBar(HDC dc);
+    const SliderPlace& sliderPlace(int controlId) const;
     void copyBackground(int controlId, HDC dc);
     void copyBackgroundToItem(HDC itemDc, int controlId);
     static void tileImage(HDC dc, Gdiplus::Image* image, int x, int y, int width);
     void onPaint(HDC dc);
+    void readPlayerPosition();
     void onLButtonDown(LPARAM point);
     void trackSlider(LPARAM point);
     RECT controlRect(int controlId) const;
@@ -118,9 +141,10 @@ private:
     std::unique_ptr<Gdiplus::Image> timeBallImage_;
     BackBuffer composeBuffer_;
     BackBuffer backgroundBuffer_;
-    int volume_ = 100;
-    std::int64_t time_ = 0;
-    std::int64_t length_ = 0;
+    // Written by whichever thread refreshes, read by the drawing.
+    std::atomic<int> volume_{100};
+    std::atomic<std::int64_t> time_{0};
+    std::atomic<std::int64_t> length_{0};
     int dragId_ = 0;
     POINT lastCursor_{};
     DWORD autoHideTick_ = 0;
@@ -128,4 +152,10 @@ private:
     HANDLE bufferLock_ = nullptr;
     HWND tooltip_ = nullptr;
     HFONT font_ = nullptr;
+    // Read from the thumb images once, when the bar is made.
+    int timeThumbWidth_ = 0;
+    int volumeThumbWidth_ = 0;
+    SliderPlace timePlace_;
+    SliderPlace volumePlace_;
+    int placedBarHeight_ = 0;
 };
