@@ -1,35 +1,31 @@
 // Every accelerator of the program pressed as a real key (XTEST) on the
 // focused main window of the real shell, with its effect on playback, the
 // volume, the play list, full screen and the modal windows it opens.
-#include "tests/support/ShellFixture.h"
+#include "tests/app/ShellFixture.h"
 // After gtest (ShellFixture): the None and Bool macros of X11 would break it.
 #include "app/FileOpening.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
-#include "tests/platform/WindowTestSupport.h"
 #include "tests/platform/modal/dialog_modal_script.h"
-#include "tests/support/Clips.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <X11/keysym.h>
 #include <cstdlib>
-#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
-class ShellKeys : public ShellFixture {
+// The main window of the real shell holds the keyboard focus.
+class ShellKeys : public ShellTest {
 protected:
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", scratch.at("config").c_str(), 1);
         // Keeps the chooser from looking for a session bus that tests lack.
         setenv("GSETTINGS_BACKEND", "memory", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        const HWND main = appGlobals.mainWindow;
-        ASSERT_TRUE(pumpUntil([&] { return isViewable(main); }));
-        SetForegroundWindow(main);
-        SetFocus(main);
-        ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == main && GetFocus() == main; }));
+        ASSERT_NO_FATAL_FAILURE(ShellTest::SetUp());
+        SetForegroundWindow(mainWindow());
+        SetFocus(mainWindow());
+        ASSERT_TRUE(pumpUntil(
+            [] { return GetForegroundWindow() == mainWindow() && GetFocus() == mainWindow(); }));
     }
 
     void play(const std::u16string& path) {
@@ -39,21 +35,10 @@ protected:
 
     std::int64_t time() const { return logic().player()->getTime(); }
 
-    static RECT windowRect() {
-        RECT rect{};
-        GetWindowRect(appGlobals.mainWindow, &rect);
-        return rect;
-    }
-
     static constexpr int kPlaying = 3;
     static constexpr int kPaused = 4;
-    ScratchFolder scratch;
     FakeInput input;
 };
-
-bool sameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST_F(ShellKeys, SpacePausesAndResumes) {
     play(clips::widePath(clips::kTenSeconds));
@@ -107,9 +92,9 @@ TEST_F(ShellKeys, VolumeAndMuteKeys) {
 }
 
 TEST_F(ShellKeys, PageKeysStepThroughTheFolder) {
-    for (const char* name : {"a.divx", "b.divx", "c.divx"})
-        std::filesystem::copy_file(clips::path(clips::kTenSeconds), scratch.at(name));
-    play(scratch.wideAt("b.divx"));
+    for (const char* name : {"a.divx", "c.divx"})
+        clipCopy(clips::kTenSeconds, name);
+    play(clipCopy(clips::kTenSeconds, "b.divx"));
     struct Step {
         KeySym key;
         const char16_t* file;
@@ -125,16 +110,15 @@ TEST_F(ShellKeys, PageKeysStepThroughTheFolder) {
 
 // F toggles full screen over the whole screen; Escape only leaves it.
 TEST_F(ShellKeys, FullScreenKeys) {
-    const RECT windowed = windowRect();
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT windowed = windowRect(mainWindow());
     for (const KeySym leaveKey : {XK_f, XK_Escape}) {
         SCOPED_TRACE(XKeysymToString(leaveKey));
         input.tap(XK_f);
-        EXPECT_TRUE(
-            pumpUntil([&] { return appGlobals.fullScreen && sameRect(windowRect(), screen); }));
+        EXPECT_TRUE(pumpUntil(
+            [&] { return appGlobals.fullScreen && windowRect(mainWindow()) == screenRect(); }));
         input.tap(leaveKey);
-        EXPECT_TRUE(
-            pumpUntil([&] { return !appGlobals.fullScreen && sameRect(windowRect(), windowed); }));
+        EXPECT_TRUE(pumpUntil(
+            [&] { return !appGlobals.fullScreen && windowRect(mainWindow()) == windowed; }));
     }
 }
 
