@@ -102,9 +102,13 @@ TEST_F(ShellKeys, PageKeysStepThroughTheFolder) {
     for (const Step step : {Step{XK_Next, u"c.divx"}, Step{XK_Next, u"a.divx"},
                             Step{XK_Prior, u"c.divx"}, Step{XK_Prior, u"b.divx"}}) {
         SCOPED_TRACE(toUtf8(step.file));
+        // Until a started file's time moves, Previous and Next wait for it.
+        ASSERT_TRUE(pumpUntil([&] { return time() > 0; }));
         input.tap(step.key);
-        EXPECT_TRUE(pumpUntil(
-            [&] { return logic().currentFileName() == step.file && state() == kPlaying; }));
+        EXPECT_TRUE(pumpUntil([&] {
+            return logic().currentFileName() == step.file && state() == kPlaying;
+        })) << toUtf8(logic().currentFileName())
+            << " in state " << state() << ", list of " << logic().playList().count();
     }
 }
 
