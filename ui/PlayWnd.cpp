@@ -1,10 +1,12 @@
 #include "ui/PlayWnd.h"
 
 #include "app/AppGlobals.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/kernel.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/resources.h"
@@ -12,8 +14,6 @@
 #include "platform/window_state.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
-#include "platform/controls.h"
-#include "platform/menus.h"
 #include "ui/HyperlinkControl.h"
 #include "ui/PngResource.h"
 
@@ -42,8 +42,7 @@ void paintWindow(PlayWnd* self, HWND window, bool surface) {
 }
 
 void showMenu(PlayWnd* self) {
-    if (const HMENU menu =
-            LoadMenuW(appGlobals.hInstance, MAKEINTRESOURCEW(resid::kContextMenu)))
+    if (const HMENU menu = LoadMenuW(appGlobals.hInstance, MAKEINTRESOURCEW(resid::kContextMenu)))
         self->showContextMenu(menu);
 }
 
@@ -107,8 +106,8 @@ bool PlayWnd::create(HINSTANCE instance, HWND parent) {
 void PlayWnd::initIdleState(HINSTANCE instance) {
     delete logo_;
     logo_ = nullptr;
-    if (const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resid::kIdleLogo),
-                                          resid::kPngType))
+    if (const HRSRC found =
+            FindResourceW(instance, MAKEINTRESOURCEW(resid::kIdleLogo), resid::kPngType))
         logo_ = loadPngResource(instance, found);
     if (cursorHidden_)
         ShowCursor(TRUE);

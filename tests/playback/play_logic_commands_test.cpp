@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayLogicSeeks,
                          testing::Values(SeekCase{"back at 3 s", 3000, -1, 0},
                                          SeekCase{"back at 7 s", 7000, -1, 2000},
                                          SeekCase{"forward 3 s before the end", -3000, +1, -1}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& param) { return std::to_string(param.index); });
 
 TEST_F(PlayLogicCommands, SeekingDoesNothingStoppedOrWithoutPlayer) {
     EXPECT_FALSE(logic().seekStep(+1));
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VolumeCase{"up while muted", 70, true, resid::kVolumeUp, 10},
                     VolumeCase{"down while muted", 70, true, resid::kVolumeDown, 0},
                     VolumeCase{"up from 40", 40, false, resid::kVolumeUp, 50}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST_F(PlayLogicCommands, TheSliderUnmutesAndClamps) {
     logic().toggleMute();

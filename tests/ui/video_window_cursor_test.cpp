@@ -32,14 +32,6 @@ protected:
         appGlobals.timerId = SetTimer(mainWindow, kUiTimerId, kUiTimerPeriod, nullptr);
     }
 
-    // The six-second clip would end before the rest is over: keep it
-    // playing by going back now and then.
-    void keepPlaying() {
-        MediaPlayer* player = appGlobals.playLogic->player();
-        if (player != nullptr && player->getState() == kStatePlaying && player->getTime() > 3500)
-            player->setTime(500);
-    }
-
     // Moves the pointer to (x, y) and waits until a whole tick has seen it
     // there. Returns the tick count from just before the move: no rest can
     // have started earlier.
@@ -52,11 +44,10 @@ protected:
     }
 
     // Waits until the cursor is hidden, or until well past the moment it
-    // would have been, keeping the clip playing meanwhile.
+    // would have been.
     bool hiddenWithinRest(DWORD restStarted) {
         return waitUntil(
                    [&] {
-                       keepPlaying();
                        return playWnd->cursorHidden() ||
                               GetTickCount() - restStarted > kRestMs + 3 * kUiTimerPeriod;
                    },
@@ -71,7 +62,7 @@ protected:
 };
 
 TEST_F(CursorAutoHide, HidesAfterFiveSecondsStillOverPlayingVideoAndReturnsAfterSixPixels) {
-    ASSERT_TRUE(play(clips::widePath(clips::kSixSeconds)));
+    ASSERT_TRUE(play(clips::widePath(clips::kTenSeconds)));
     const POINT at = pictureMiddle();
     const DWORD restStarted = moveAndSettle(at.x, at.y);
     ASSERT_TRUE(hiddenWithinRest(restStarted));
@@ -99,7 +90,7 @@ struct NeverCase {
 class CursorStaysUp : public CursorAutoHide, public ::testing::WithParamInterface<NeverCase> {};
 
 TEST_P(CursorStaysUp, ThroughARestOfMoreThanFiveSeconds) {
-    ASSERT_TRUE(play(clips::widePath(clips::kSixSeconds)));
+    ASSERT_TRUE(play(clips::widePath(clips::kTenSeconds)));
     if (GetParam().paused)
         appGlobals.playLogic->pause();
     const RECT main = screenRect(mainWindow);
