@@ -77,6 +77,8 @@ std::size_t lineCount(const std::string& file) {
 class AltF4UnderManager : public testing::Test {
 protected:
     void SetUp() override {
+        // A manager that has gone leaves the root naming its dead window.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         Display* display = XOpenDisplay(nullptr);
         const bool managed = display != nullptr && windowManagerRunning(display);
         if (display != nullptr)
