@@ -77,11 +77,24 @@ void PlayLogic::releasePlayer() {
         return;
     player_->release();
     player_.reset();
+    boundSurface_ = nullptr;
+}
+
+// The video window makes a new surface after a file of another kind failed
+// to open; a kept player must then draw into the new one, not the old one.
+void PlayLogic::bindToSurface() {
+    HWND surface = videoWindow() != nullptr ? videoWindow()->surfaceWindow() : nullptr;
+    if (surface == boundSurface_)
+        return;
+    player_->setWindow(surface);
+    boundSurface_ = surface;
 }
 
 bool PlayLogic::createMediaPlayer(PlayerKind kind) {
-    if (kind == currentKind_ && player_ != nullptr)
+    if (kind == currentKind_ && player_ != nullptr) {
+        bindToSurface();
         return true;
+    }
     releasePlayer();
     player_ = playerFactory(kind);
     if (player_ == nullptr)
@@ -90,7 +103,7 @@ bool PlayLogic::createMediaPlayer(PlayerKind kind) {
         releasePlayer();
         return false;
     }
-    player_->setWindow(videoWindow() != nullptr ? videoWindow()->surfaceWindow() : nullptr);
+    bindToSurface();
     if (auto* engine = dynamic_cast<VlcPlayer*>(player_.get())) {
         engine->setEventCallback(&PlayLogic::handleProc);
         engine->attachEvents();

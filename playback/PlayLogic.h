@@ -96,8 +96,10 @@ private:
     bool openInPlayer(PlayerKind kind, const std::u16string& path);
     void showVideoForMedia();
     void waitWhilePlaying();
+    void bindToSurface();
 
     std::unique_ptr<MediaPlayer> player_;
+    HWND boundSurface_ = nullptr; // the window player_ draws into
     PlayListData playList_;
     std::u16string currentPath_;
     std::u16string currentFileName_;

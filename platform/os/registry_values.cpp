@@ -126,7 +126,11 @@ std::string writerTag() {
     const pid_t pid = getpid();
     if (pid != taggedPid) {
         const auto start = processStart(pid);
-        tag = std::to_string(pid) + (start ? "-" + std::to_string(*start) : "");
+        tag = std::to_string(pid);
+        if (start) {
+            tag += '-';
+            tag += std::to_string(*start);
+        }
         taggedPid = pid;
     }
     return tag;

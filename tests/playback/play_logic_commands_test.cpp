@@ -130,6 +130,17 @@ TEST_F(PlayLogicCommands, MuteWhileStoppedReachesTheEngineAtTheNextPlay) {
     EXPECT_TRUE(pumpUntil([&] { return playing() && logic().player()->isMute(); }));
 }
 
+// A file of a kind without a player fails to open and takes the video
+// surface with it; the next file still shows its picture.
+TEST_F(PlayLogicCommands, AFailedOpenOfAnotherKindLeavesTheNextPictureOnScreen) {
+    ASSERT_TRUE(loadAndRun(clips::widePath(clips::kTenSeconds)));
+    ASSERT_TRUE(pumpUntil([&] { return surfaceShowsPicture(); }));
+    command(resid::kStop);
+    EXPECT_FALSE(logic().openFile(pathOf("movie.swf")));
+    ASSERT_TRUE(loadAndRun(clips::widePath(clips::kTenSeconds)));
+    EXPECT_TRUE(pumpUntil([&] { return surfaceShowsPicture(); }));
+}
+
 struct KindCase {
     const char16_t* path;
     PlayerKind kind;
