@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/platform/modal/dialog_modal_script.h"
+#include "tests/support/ChooserDriver.h"
 
 #include <X11/keysym.h>
 #include <filesystem>
@@ -157,89 +158,11 @@ TEST_F(FileLoading, DroppedLongPathLoadsWhole) {
     EXPECT_FALSE(boxSeen);
 }
 
-// The chooser's window, found by its title on a connection of its own.
-class ChooserFinder {
-public:
-    ChooserFinder() : display_(XOpenDisplay(nullptr)) {}
-    ~ChooserFinder() { XCloseDisplay(display_); }
-    ChooserFinder(const ChooserFinder&) = delete;
-    ChooserFinder& operator=(const ChooserFinder&) = delete;
-
-    // The centre of the viewable window titled "Select File", if there is one.
-    bool find(POINT* centre) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = isChooser(children[i], centre);
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
-
-private:
-    bool isChooser(Window window, POINT* centre) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display_, window, &name) == 0 || name == nullptr)
-            return false;
-        const bool matches = std::string(name) == "Select File";
-        XFree(name);
-        if (!matches || !XGetWindowAttributes(display_, window, &attributes) ||
-            attributes.map_state != IsViewable)
-            return false;
-        *centre = {attributes.x + attributes.width / 2, attributes.y + attributes.height / 2};
-        return true;
-    }
-
-    Display* display_;
-};
-
-// Types into the chooser once it has shown for about a second; the first key
-// may open the location field, so the rest wait a moment more.
-struct ChooserDriver {
-    explicit ChooserDriver(std::vector<KeySym> toType) : keys(std::move(toType)) {}
-
-    std::vector<KeySym> keys;
-    std::size_t nextKey = 0;
-    int ticksSinceFound = -1;
-    ChooserFinder finder;
-    FakeInput input;
-
-    void tick() {
-        POINT centre{};
-        if (nextKey == keys.size() || !finder.find(&centre))
-            return;
-        ++ticksSinceFound;
-        if (ticksSinceFound == 10) {
-            input.moveTo(centre.x, centre.y);
-            input.tap(keys[nextKey++]);
-        } else if (ticksSinceFound == 15) {
-            while (nextKey < keys.size())
-                input.tap(keys[nextKey++]);
-        }
-    }
-};
-
 ChooserDriver* chooserDriver = nullptr;
 
 void driveChooser(HWND, UINT, UINT_PTR, DWORD) {
     if (chooserDriver != nullptr)
         chooserDriver->tick();
-}
-
-// Lower-case letters, digits and the path's punctuation only: typed without
-// Shift.
-std::vector<KeySym> keysOf(const std::string& text) {
-    std::vector<KeySym> keys;
-    for (const char c : text)
-        keys.push_back(c == '/'   ? XK_slash
-                       : c == '.' ? XK_period
-                       : c == '-' ? XK_minus
-                                  : KeySym(c));
-    keys.push_back(XK_Return);
-    return keys;
 }
 
 TEST_F(FileLoading, ChooserOpensTheTypedLongPath) {
@@ -253,7 +176,9 @@ TEST_F(FileLoading, ChooserOpensTheTypedLongPath) {
     const std::string folder = top + "/" + longFolder();
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(clips::path(clips::kTwoSeconds), folder + "/clip.divx");
-    ChooserDriver driver(keysOf(folder + "/clip.divx"));
+    std::vector<KeySym> keys = keysOf(folder + "/clip.divx");
+    keys.push_back(XK_Return);
+    ChooserDriver driver(keys);
     chooserDriver = &driver;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, driveChooser);
     command(resid::kOpen);

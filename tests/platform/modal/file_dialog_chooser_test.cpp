@@ -3,9 +3,8 @@
 // owner's timers go on while the chooser is open.
 #include "platform/filedialog.h"
 #include "platform/text.h"
-#include "tests/platform/WindowTestSupport.h"
+#include "tests/support/ChooserDriver.h"
 
-#include <X11/Xutil.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,83 +14,10 @@ namespace {
 
 constexpr UINT_PTR kDriverTimer = 7;
 
-// Finds the chooser's top-level window by its title on a connection of its own.
-class ChooserFinder {
-public:
-    ChooserFinder() : display_(XOpenDisplay(nullptr)) {}
-    ~ChooserFinder() { XCloseDisplay(display_); }
-    ChooserFinder(const ChooserFinder&) = delete;
-    ChooserFinder& operator=(const ChooserFinder&) = delete;
-
-    // The centre of the viewable window titled title, if there is one.
-    bool find(const char* title, POINT* centre) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = isChooser(children[i], title, centre);
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
-
-private:
-    bool isChooser(Window window, const char* title, POINT* centre) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display_, window, &name) == 0 || name == nullptr)
-            return false;
-        const bool matches = std::string(name) == title;
-        XFree(name);
-        if (!matches || !XGetWindowAttributes(display_, window, &attributes) ||
-            attributes.map_state != IsViewable)
-            return false;
-        *centre = {attributes.x + attributes.width / 2, attributes.y + attributes.height / 2};
-        return true;
-    }
-
-    Display* display_;
-};
-
-// What the timer on the owner does while the chooser is open: wait for the
-// chooser, give it a moment to settle, then type the keys. The first key may
-// open a new entry field, so the rest wait a moment more.
-struct Driver {
-    explicit Driver(std::vector<KeySym> toType) : keys(std::move(toType)) {}
-    std::vector<KeySym> keys;
-    std::size_t nextKey = 0;
-    int ticks = 0;
-    int ticksSinceFound = -1;
-    ChooserFinder finder;
-    FakeInput input;
-};
-
-Driver* driver = nullptr;
+ChooserDriver* driver = nullptr;
 
 void driveChooser(HWND, UINT, UINT_PTR, DWORD) {
-    ++driver->ticks;
-    POINT centre{};
-    if (driver->nextKey == driver->keys.size() || !driver->finder.find("Select File", &centre))
-        return;
-    ++driver->ticksSinceFound;
-    if (driver->ticksSinceFound == 10) { // about a second for the chooser to be ready
-        driver->input.moveTo(centre.x, centre.y);
-        driver->input.tap(driver->keys[driver->nextKey++]);
-    } else if (driver->ticksSinceFound == 15) {
-        while (driver->nextKey < driver->keys.size())
-            driver->input.tap(driver->keys[driver->nextKey++]);
-    }
-}
-
-std::vector<KeySym> keysOf(const std::string& text) {
-    std::vector<KeySym> keys;
-    for (const char c : text)
-        keys.push_back(c == '/'   ? XK_slash
-                       : c == '.' ? XK_period
-                       : c == '-' ? XK_minus
-                                  : KeySym(c));
-    return keys;
+    driver->tick();
 }
 
 class RealChooser : public testing::Test {
@@ -116,7 +42,7 @@ protected:
     }
 
     BOOL choose(const std::vector<KeySym>& keys) {
-        Driver state(keys);
+        ChooserDriver state(keys);
         driver = &state;
         SetTimer(owner, kDriverTimer, 100, driveChooser);
         dialog.lStructSize = sizeof dialog;
