@@ -74,6 +74,8 @@ PlayBar::~PlayBar() {
     DeleteObject(font_);
     freeBuffer(composeBuffer_);
     freeBuffer(backgroundBuffer_);
+    freeBuffer(trackStrip_);
+    freeBuffer(playedStrip_);
     CloseHandle(bufferLock_);
 }
 

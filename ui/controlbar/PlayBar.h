@@ -117,7 +117,9 @@ private:
     bool hasComposeBuffer() const;
     void redrawSlidersLocked();
     void present(HDC target);
+    void buildTimeStrips();
     void drawTimeBar(HDC dc);
+    void drawPlayedPart(HDC dc, const RECT& track, int played);
     void drawTimeText(HDC dc, const RECT& track);
     void drawVolumeBar(HDC dc);
     const SliderPlace& sliderPlace(int controlId) const;
@@ -141,6 +143,11 @@ private:
     std::unique_ptr<Gdiplus::Image> timeBallImage_;
     BackBuffer composeBuffer_;
     BackBuffer backgroundBuffer_;
+    // The time bar's strip as the last layout left it: background with the
+    // tiled track, and the same with the played part over all of it. A
+    // refresh copies from them instead of tiling the pictures again.
+    BackBuffer trackStrip_;
+    BackBuffer playedStrip_;
     // Written by whichever thread refreshes, read by the drawing.
     std::atomic<int> volume_{100};
     std::atomic<std::int64_t> time_{0};

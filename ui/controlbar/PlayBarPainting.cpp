@@ -109,8 +109,31 @@ void PlayBar::redrawSlidersLocked() {
         return;
     BitBlt(composeBuffer_.dc, 0, 0, composeBuffer_.width, composeBuffer_.height,
            backgroundBuffer_.dc, 0, 0, SRCCOPY);
+    buildTimeStrips();
     drawVolumeBar(composeBuffer_.dc);
     drawTimeBar(composeBuffer_.dc);
+}
+
+// A refresh runs on every time event while playing; tiling a narrow track
+// picture across a wide bar is hundreds of drawing calls, so the layout tiles
+// it once into these strips.
+void PlayBar::buildTimeStrips() {
+    freeBuffer(trackStrip_);
+    freeBuffer(playedStrip_);
+    Gdiplus::Image* track = imageFor(resid::kBarTime);
+    const RECT& r = timePlace_.rect;
+    const int width = r.right - r.left;
+    if (!timePlace_.placed || track == nullptr || width <= 0 || placedBarHeight_ <= 0)
+        return;
+    for (BackBuffer* strip : {&trackStrip_, &playedStrip_}) {
+        makeBuffer(composeBuffer_.dc, width, placedBarHeight_, *strip);
+        if (strip->dc == nullptr)
+            continue;
+        BitBlt(strip->dc, 0, 0, width, placedBarHeight_, backgroundBuffer_.dc, r.left, 0, SRCCOPY);
+        tileImage(strip->dc, track, 0, r.top, width);
+    }
+    if (playedStrip_.dc != nullptr)
+        tileImage(playedStrip_.dc, timeFillImage_.get(), 0, r.top, width);
 }
 
 void PlayBar::present(HDC target) {
@@ -171,18 +194,39 @@ void PlayBar::drawTimeBar(HDC dc) {
         return;
     const RECT& r = timePlace_.rect;
     const int width = r.right - r.left;
-    copyBackground(resid::kBarTime, dc);
     const int played = playedWidth(time_, length_, width - timeThumbWidth_);
-    if (width != 0)
-        tileImage(dc, track, r.left, r.top, width);
-    if (played != 0)
-        tileImage(dc, timeFillImage_.get(), r.left, r.top, played);
+    if (trackStrip_.dc != nullptr) {
+        BitBlt(dc, r.left, 0, width, placedBarHeight_, trackStrip_.dc, 0, 0, SRCCOPY);
+    } else {
+        copyBackground(resid::kBarTime, dc);
+        if (width != 0)
+            tileImage(dc, track, r.left, r.top, width);
+    }
+    drawPlayedPart(dc, r, played);
     if (timeBallImage_ != nullptr) {
         const int height = static_cast<int>(timeBallImage_->GetHeight());
         drawBarImage(dc, timeBallImage_.get(), r.left + played, (r.top + r.bottom - height) / 2,
                      timeThumbWidth_, height);
     }
     drawTimeText(dc, r);
+}
+
+// The whole tiles of the played part come from the played strip; the last,
+// squeezed tile is drawn as tileImage would.
+void PlayBar::drawPlayedPart(HDC dc, const RECT& track, int played) {
+    Gdiplus::Image* fill = timeFillImage_.get();
+    const int tile = fill != nullptr ? static_cast<int>(fill->GetWidth()) : 0;
+    if (played <= 0 || tile <= 0)
+        return;
+    if (playedStrip_.dc == nullptr) {
+        tileImage(dc, fill, track.left, track.top, played);
+        return;
+    }
+    const int whole = played / tile * tile;
+    BitBlt(dc, track.left, 0, whole, placedBarHeight_, playedStrip_.dc, 0, 0, SRCCOPY);
+    if (played > whole)
+        drawBarImage(dc, fill, track.left + whole, track.top, played - whole,
+                     static_cast<int>(fill->GetHeight()));
 }
 
 // "length / elapsed", right-aligned in the strip above the track.

@@ -1,7 +1,9 @@
 #include "tests/ui/controlbar/BarFixture.h"
+#include "ui/PngResource.h"
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -172,6 +174,80 @@ TEST_F(BarTest, ResetShowsAnEmptyTimeBar) {
     const auto further =
         pixelsIn(bar->window(), {track.left + 12, track.top, track.left + 24, track.bottom});
     EXPECT_NE(atStart, further) << "the thumb sits at the left end";
+}
+
+// The bar's background and the time track as the pictures give them: each
+// tiled from its left edge, the last tile squeezed into what is left.
+class TrackReference {
+public:
+    TrackReference(int width, int height) : width_(width), height_(height) {
+        dc_ = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
+                                   nullptr, 0);
+        SelectObject(dc_, bitmap_);
+    }
+    ~TrackReference() {
+        DeleteDC(dc_);
+        DeleteObject(bitmap_);
+    }
+
+    void tile(LPCWSTR name, int x, int y, int width) {
+        const HMODULE module = GetModuleHandleW(nullptr);
+        std::unique_ptr<Gdiplus::Image> image(
+            loadPngResource(module, FindResourceW(module, name, u"PNG")));
+        const int tileWidth = static_cast<int>(image->GetWidth());
+        for (int done = 0; done < width; done += tileWidth)
+            Gdiplus::Graphics(dc_).DrawImage(image.get(), x + done, y,
+                                             std::min(tileWidth, width - done),
+                                             static_cast<int>(image->GetHeight()));
+    }
+    std::uint32_t at(int x, int y) const { return bits_[y * width_ + x] & 0xFFFFFF; }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+};
+
+// The track on screen, outside the thumb, is the pictures tiled across it:
+// idle, and paused with a played part whose width is not a whole number of
+// tiles.
+TEST_F(BarTest, TheTimeTrackIsThePicturesTiledAcrossIt) {
+    ScratchFolder folder;
+    copyClips(folder, {clips::kTenSeconds});
+    for (const bool playing : {false, true}) {
+        if (playing) {
+            play(folder.wideAt(clips::kTenSeconds));
+            logic().pause();
+            ASSERT_TRUE(pumpUntil([&] { return logic().playerState() == kStatePaused; }));
+        }
+        bar->refreshTime();
+        const RECT track = rectOf(kBarTime);
+        const int played = static_cast<int>(
+            bar->shownLength() > 0
+                ? bar->shownTime() * (track.right - track.left - 12) / bar->shownLength()
+                : 0);
+        RECT client{};
+        GetClientRect(bar->window(), &client);
+        TrackReference reference(client.right, client.bottom);
+        reference.tile(u"IDB_BAR_BKG", 0, 0, client.right);
+        reference.tile(u"IDB_TIME_BKG", track.left, track.top, track.right - track.left);
+        pumpFor(50);
+        const auto shown = pixelsIn(bar->window(), {0, track.top, client.right, track.bottom});
+        int differing = 0;
+        for (int y = track.top; y < track.bottom; ++y)
+            for (int x = track.left; x < track.right; ++x)
+                if ((x < track.left + played || x >= track.left + played + 12) &&
+                    shown[static_cast<std::size_t>((y - track.top) * client.right + x)] !=
+                        reference.at(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << (playing ? "paused, played width " : "idle, played width ")
+                                << played;
+    }
 }
 
 } // namespace
