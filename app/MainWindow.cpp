@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
+#include "system/InstanceHandOff.h"
 #include "ui/PlayWnd.h"
 #include "ui/controlbar/PlayBar.h"
 
@@ -22,9 +23,6 @@
 
 namespace {
 
-// Another instance asks whether this window is a running player; the answer
-// is the same number.
-constexpr UINT kInstanceProbe = 0x81F7;
 // The advertising library's answer that keeps the window open.
 constexpr int kAdsKeepOpen = 2;
 
@@ -112,8 +110,10 @@ LRESULT mainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         onDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
-    case kInstanceProbe:
-        return kInstanceProbe;
+    case WMU_INSTANCE_PROBE:
+        return WMU_INSTANCE_PROBE;
+    case WMU_NEW_FILE:
+        return onNewFileMessage();
     case kPlayerEventMessage:
         onPlayerEvent(wParam);
         return 0;

@@ -17,6 +17,8 @@
 #include "platform/window.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
+#include "system/InstanceHandOff.h"
+#include "system/SettingsStore.h"
 #include "ui/HyperlinkControl.h"
 #include "ui/PlayWnd.h"
 #include "ui/controlbar/PlayBar.h"
@@ -130,6 +132,7 @@ void destroyPlayerWindows() {
 }
 
 void exitInstance() {
+    saveSettings();
     delete appGlobals.app;
     appGlobals.app = nullptr;
     shutdownHyperlinks(appGlobals.hInstance);
@@ -153,12 +156,19 @@ int runPlayer(HINSTANCE instance, const std::u16string& commandTail, int showCom
     startImaging();
     appGlobals = AppGlobals{};
     resetFirstLayout();
+    loadSettings();
     appGlobals.app = new (std::nothrow) Quorvid();
+    const bool givenFile = namesReadableFile(commandTail);
+    if (givenFile && handOffFile(kProductName, commandTail)) {
+        exitInstance();
+        return 0;
+    }
     registerMainWindowClass(instance);
     if (!initInstance(instance, showCommand))
         return failStartUp("cannot create the main window");
-    if (namesReadableFile(commandTail))
+    if (givenFile)
         loadFile(commandTail);
+    publishMainWindow(kProductName, appGlobals.mainWindow);
     DragAcceptFiles(appGlobals.mainWindow, TRUE);
     WPARAM exitCode = runMessageLoop();
     exitInstance();

@@ -115,11 +115,14 @@ LRESULT DispatchMessageW(const MSG* message);
 // Makes the loop return 0 once the messages posted so far are handled.
 void PostQuitMessage(int exitCode);
 // Any thread. Queues the message and wakes the loop. A message for a window
-// that is gone by the time it is taken is dropped; one for a window of
+// that is gone by the time it is taken is dropped. One for a window of
 // another process of this program is handed to that process when it lies in
-// the private range (WM_APP to 0xBFFF, parameters as plain 32-bit numbers).
-// FALSE when the message cannot be queued, or is outside that range and
-// meant for another client's window.
+// the private range (WM_APP to 0xBFFF, parameters as plain 32-bit numbers):
+// at once on the user-interface thread, so that it leaves even if the
+// process ends right after; from another thread when the loop takes it.
+// FALSE when the message cannot be queued, is outside that range and meant
+// for another client's window, or, handed on at once, the window is not a
+// live window of this program.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // PostMessageW under its other name: a posted message carries no text to
 // convert, so the two are one and the same.

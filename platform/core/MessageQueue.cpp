@@ -166,8 +166,15 @@ void enqueueMessageFirst(const MSG& message) {
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (wakeDescriptor() < 0)
         return FALSE;
-    if (window != nullptr && !isPrivateMessage(message) && isOtherClientsWindow(window))
-        return FALSE;
+    if (window != nullptr && isOtherClientsWindow(window)) {
+        if (!isPrivateMessage(message))
+            return FALSE;
+        // Handed on at once where X may be called, so that a process that
+        // posts and then ends, without running its loop again, still
+        // delivers it.
+        if (onConnectionThread())
+            return postToOtherProcess(window, message, wParam, lParam) ? TRUE : FALSE;
+    }
     enqueueMessage(MSG{window, message, wParam, lParam, messageTime(), {}});
     return TRUE;
 }

@@ -1,4 +1,5 @@
 #include "platform/core/X11Connection.h"
+
 #include "platform/messages.h"
 
 #include <X11/Xlib-xcb.h>
@@ -6,11 +7,14 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace {
 
 Display* connection = nullptr;
+// The thread that opened the connection; no thread while none is open.
+std::atomic<std::thread::id> connectionThread{};
 
 // The range of resource ids that the open connection allocates from, kept
 // apart from the connection so that any thread may test an id.
@@ -113,6 +117,7 @@ void noteConnectionLost(Display* display, void*) {
     if (display == connection) {
         connection = nullptr;
         idMask = 0;
+        connectionThread = std::thread::id{};
         lost = true;
         brokenConnection = display;
     }
@@ -155,12 +160,17 @@ Display* x11Display() {
         return nullptr;
     lost = false;
     lossReported = false;
+    connectionThread = std::this_thread::get_id();
     XSetErrorHandler(logAndIgnoreError);
     XSetIOErrorHandler(logIoError);
     XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);
     internLayerAtoms(connection);
     noteIdRange(connection);
     return connection;
+}
+
+bool onConnectionThread() {
+    return connectionThread.load() == std::this_thread::get_id();
 }
 
 bool madeByThisConnection(unsigned long id) {

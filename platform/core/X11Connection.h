@@ -24,6 +24,11 @@ bool x11ConnectionLost();
 // connection; only then may x11Display() open a new one.
 void reportX11ConnectionLoss();
 
+// Whether the caller runs on the thread that opened the connection, the one
+// thread that may make X calls. False while no connection is open. Any
+// thread.
+bool onConnectionThread();
+
 // Whether the X resource id was made by the open connection (a window of this
 // process) rather than by another client. False with no connection. Any
 // thread.

@@ -1,7 +1,6 @@
 // The real shell started in this process for each test: the main window with
 // its play logic, video window and control bar, shown with the first layout
-// done, and closed through its close sequence afterwards. The settings store
-// lives in a scratch folder.
+// done, and closed through its close sequence afterwards.
 #pragma once
 
 // gtest first, then the program's headers: X11 defines macros (None, Bool,
@@ -42,7 +41,6 @@ inline std::ostream& operator<<(std::ostream& out, const SIZE& s) {
 class ShellTest : public ShellFixture {
 protected:
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
         ShellFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -92,7 +90,4 @@ protected:
 
     bool managed = false;
     ScratchFolder media;
-
-private:
-    ScratchFolder config_;
 };

@@ -1,6 +1,7 @@
 // The real shell started in the test process: the main window with its play
 // logic, video window and control bar, and a loop that translates the
-// accelerators as the program's own loop does.
+// accelerators as the program's own loop does. The settings store lives in a
+// scratch folder, so that no test touches the user's.
 #pragma once
 
 // gtest first: X11 defines macros (None, Bool) that clash with its names.
@@ -19,13 +20,16 @@
 #include "platform/window.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 class ShellFixture : public testing::Test {
 protected:
     void SetUp() override {
+        setenv("XDG_CONFIG_HOME", settingsFolder.path().c_str(), 1);
         ASSERT_TRUE(openDisplay());
         startImaging();
         appGlobals = AppGlobals{};
@@ -74,6 +78,7 @@ protected:
     }
 
     HACCEL accelerators = nullptr;
+    ScratchFolder settingsFolder;
 
 private:
     struct Pump {

@@ -187,6 +187,18 @@ TEST_F(InterProcessSend, PostedMessagesReachTheOtherProcess) {
         << "WM_APP + 3 destroyed the window";
 }
 
+// Handed on at once: a process that posts and then ends without running its
+// loop again (a second instance handing its file over) still delivers.
+TEST_F(InterProcessSend, APostLeavesWithoutTheLoopRunningAgain) {
+    Answerer answerer("answer");
+    ASSERT_NE(answerer.window(), nullptr);
+    EXPECT_TRUE(PostMessageW(answerer.window(), WM_APP + 3, 0, 0));
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (IsWindow(answerer.window()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(IsWindow(answerer.window())) << "WM_APP + 3 destroys the window";
+}
+
 // Numbers outside WM_APP..0xBFFF carry pointers or mean something to the
 // layer; from another process they are only numbers, so they are refused.
 TEST_F(InterProcessSend, ARequestOutsideThePrivateRangeIsAnsweredZeroAndNotHandled) {
