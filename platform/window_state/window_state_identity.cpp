@@ -101,14 +101,54 @@ Window wstate::activeWindow(Display* display) {
     return active.empty() ? 0 : static_cast<Window>(active[0]);
 }
 
+namespace {
+
+constexpr const char* kTimeStampAtom = "_QUORVID_TIME_STAMP";
+
+struct PropertyChange {
+    Window window;
+    Atom property;
+};
+
+// Runs under Xlib's lock: no X calls here.
+Bool isPropertyChange(Display*, XEvent* event, XPointer wanted) {
+    const auto* change = reinterpret_cast<const PropertyChange*>(wanted);
+    return event->type == PropertyNotify && event->xproperty.window == change->window &&
+           event->xproperty.atom == change->property;
+}
+
+// The server's time now, from the property change that a zero-length append
+// on the window causes; the change reaches us before XSync returns.
+// CurrentTime when the window does not report property changes to us.
+Time serverTime(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!liveAttributes(display, window, &attributes) ||
+        (attributes.your_event_mask & PropertyChangeMask) == 0)
+        return CurrentTime;
+    PropertyChange change{window, atom(kTimeStampAtom)};
+    XChangeProperty(display, window, change.property, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    XSync(display, False);
+    XEvent event;
+    if (!XCheckIfEvent(display, &event, isPropertyChange, reinterpret_cast<XPointer>(&change)))
+        return CurrentTime;
+    return event.xproperty.time;
+}
+
+} // namespace
+
+// Managers that prevent focus stealing refuse or doubt a request without a
+// time, and the request may come from another process's message rather than
+// an input event of ours: the server's time now is the request's time. It is
+// never earlier than an input event we have already seen.
 bool wstate::activateManaged(Display* display, Window window) {
+    const Time now = serverTime(display, window);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // an application asks
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(now);
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     return waitFor(display, [&] { return activeWindow(display) == window; });

@@ -56,6 +56,7 @@ public:
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The scratch folder the child's settings live in, for files of the test.
     const ScratchFolder& scratch() const { return scratch_; }
 
