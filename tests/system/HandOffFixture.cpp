@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 
 namespace handoff {
@@ -217,6 +218,15 @@ Window HandOffTest::coverRunning() {
                                              static_cast<unsigned>(area.width),
                                              static_cast<unsigned>(area.height), 0, 0, 0x336699);
     XStoreName(display, cover, "cover");
+    // A position the user chose: a manager places it there instead of where
+    // its own placement would, so that it really covers the instance.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = area.x;
+    hints.y = area.y;
+    hints.width = area.width;
+    hints.height = area.height;
+    XSetWMNormalHints(display, cover, &hints);
     XMapRaised(display, cover);
     XSync(display, False);
     const bool managed = windowManagerRuns(display);
