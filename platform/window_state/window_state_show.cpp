@@ -24,7 +24,14 @@ bool inStateNow(Display* display, HWND window, bool (*managedState)(Display*, Wi
     return state != nullptr && state->*keptState;
 }
 
+// A manager drops the states of a window it stops managing; hidden, the
+// window stays maximised, as on Windows, with what hide() kept.
 bool maximizedNow(Display* display, HWND window) {
+    const Window xid = xidFromHwnd(window);
+    if (managerHandles(display, xid) && wmState(display, xid) <= 0) {
+        const Record* state = findRecord(window);
+        return state != nullptr && state->maximized;
+    }
     return inStateNow(display, window, managedMaximized, &Record::maximized);
 }
 

@@ -79,6 +79,25 @@ TEST_F(Placement, MinimisedFromMaximisedRestoresMaximised) {
     EXPECT_TRUE(IsZoomed(window));
 }
 
+// A program saves its placement while closing, after hiding its window: a
+// manager drops the states of a window it no longer manages, but hidden, as on
+// Windows, the window is still the maximised one it was.
+TEST_F(Placement, AHiddenMaximisedWindowKeepsItsPlacement) {
+    const RECT normal{120, 90, 520, 390};
+    const HWND window = shownWindow(normal);
+    ShowWindow(window, SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_HIDE);
+    EXPECT_TRUE(IsZoomed(window));
+    const WINDOWPLACEMENT placement = placementOf(window);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, workspace(normal));
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(IsZoomed(window));
+    ShowWindow(window, SW_RESTORE);
+    EXPECT_EQ(rectOf(window), normal);
+}
+
 struct SavedState {
     const char* name;
     UINT showCmd;
