@@ -40,6 +40,10 @@ struct ScreenPixels {
 // answer.
 bool pollUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit);
 
+// Asks the window manager to activate window as a pager does, on behalf of
+// the user: a request no focus-stealing rule turns down.
+void activateAsPager(Display* display, Window window);
+
 class ProgramProcess {
 public:
     // Starts program with arguments, no shell between. The child's

@@ -42,20 +42,6 @@ Window activeWindow(Display* display) {
     return windowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
 }
 
-// Asks the manager to activate window, as a pager does.
-void requestActivation(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
-}
-
 void pressAltF4(Display* display) {
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
     const KeyCode f4 = XKeysymToKeycode(display, XK_F4);
@@ -95,7 +81,7 @@ protected:
         ASSERT_NE(window, kNoWindow) << program->errorOutput();
         ASSERT_TRUE(pollUntil([&] { return program->title(window) == kPlayingTitle; }, 20s))
             << program->errorOutput();
-        requestActivation(program->display(), window);
+        activateAsPager(program->display(), window);
         ASSERT_TRUE(pollUntil([&] { return activeWindow(program->display()) == window; }, 10s));
     }
 

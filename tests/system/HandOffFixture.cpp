@@ -58,20 +58,6 @@ HKEY openInstanceKey() {
     return key;
 }
 
-// Asks the manager to activate window as a pager would, on behalf of the
-// user: a request no focus-stealing rule turns down.
-void activateAsUser(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
-}
-
 } // namespace
 
 Window topLevelOf(Display* display, Window window) {
@@ -238,7 +224,7 @@ Window HandOffTest::coverRunning() {
         },
         5s));
     if (managed)
-        activateAsUser(display, cover);
+        activateAsPager(display, cover);
     else
         XSetInputFocus(display, cover, RevertToParent, CurrentTime);
     XSync(display, False);
