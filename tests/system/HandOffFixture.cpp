@@ -58,6 +58,12 @@ HKEY openInstanceKey() {
     return key;
 }
 
+// Windows of other tests' programs come and go while this one reads the
+// root's children; an error about one that went must not end the test.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 } // namespace
 
 Window topLevelOf(Display* display, Window window) {
@@ -113,6 +119,7 @@ void HandOffTest::SetUp() {
     setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "run the tests through scripts/test";
+    XSetErrorHandler(ignoreXError);
 }
 
 void HandOffTest::TearDown() {
