@@ -222,6 +222,9 @@ bool PlayLogic::seekStep(int direction) {
     else
         target = time <= kSeekStepMs ? 0 : time - kSeekStepMs;
     player_->setTime(target);
+    // The engine reports no time while paused; the bar shows the new time now.
+    if (PlayBar* bar = controlBar())
+        bar->refreshTime();
     return true;
 }
 

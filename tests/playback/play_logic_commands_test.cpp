@@ -1,6 +1,7 @@
 // The play logic's commands on a real engine in the real shell: start-up
 // state, play and pause, seeking, volume and mute, player kinds.
 #include "tests/playback/PlayLogicFixture.h"
+#include "ui/controlbar/PlayBar.h"
 
 #include <cstdlib>
 
@@ -59,6 +60,11 @@ TEST_P(PlayLogicSeeks, StepsFiveSecondsWithinTheFile) {
     ASSERT_TRUE(pumpUntil([&] { return std::llabs(player->getTime() - at) < 100; }));
     const std::int64_t from = player->getTime();
     command(seek.direction > 0 ? resid::kMoveForward : resid::kMoveBackward);
+    // Paused, the engine reports no time: the bar shows the step at once.
+    PlayBar* bar = appGlobals.playBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(std::llabs(bar->shownTime() - player->getTime()), 300)
+        << seek.name << ": bar shows " << bar->shownTime() << ", time " << player->getTime();
     const std::int64_t expected =
         seek.expected == 0 ? 0 : fromLength(seek.expected, length) + (from - at);
     EXPECT_TRUE(pumpUntil([&] {
