@@ -1,7 +1,9 @@
 #include "playback/VlcPlayer.h"
 
 #include "platform/text.h"
+#include "platform/video_output.h"
 
+#include <vector>
 #include <vlc/vlc.h>
 
 namespace {
@@ -36,6 +38,16 @@ std::string enginePath(const std::u16string& path) {
 
 } // namespace
 
+// Binding the player to a window clears its choice of output, so --vout has
+// no effect; switching the OpenGL providers off leaves the engine its next
+// outputs in its own order: X Video where the server has a port, else plain
+// X11.
+std::vector<const char*> VlcPlayer::videoOutputOptions() {
+    if (displayHasAcceleratedGl())
+        return {};
+    return {"--gl=none", "--gles2=none"};
+}
+
 int VlcPlayer::eventType(const libvlc_event_t* event) {
     return event->type;
 }
@@ -45,7 +57,10 @@ VlcPlayer::~VlcPlayer() {
 }
 
 bool VlcPlayer::initialize(HWND) {
-    instance = libvlc_new(static_cast<int>(std::size(kInstanceOptions)), kInstanceOptions);
+    std::vector<const char*> options(std::begin(kInstanceOptions), std::end(kInstanceOptions));
+    for (const char* option : videoOutputOptions())
+        options.push_back(option);
+    instance = libvlc_new(static_cast<int>(options.size()), options.data());
     if (instance == nullptr)
         return false;
     mediaPlayer = libvlc_media_player_new(instance);

@@ -7,6 +7,8 @@
 
 #include "playback/MediaPlayer.h"
 
+#include <vector>
+
 // The engine's types, declared here so that only VlcPlayer.cpp includes libvlc.
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
@@ -28,6 +30,11 @@ public:
 
     // The type of an event handed to the callback.
     static int eventType(const libvlc_event_t* event);
+
+    // The instance options that steer the engine's choice of video output
+    // for this display, given after the three fixed ones; none where its own
+    // choice is the right one. User-interface thread only.
+    static std::vector<const char*> videoOutputOptions();
 
     VlcPlayer() = default;
     ~VlcPlayer() override;

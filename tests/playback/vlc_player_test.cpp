@@ -1,6 +1,8 @@
 #include "tests/playback/PlayerFixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -55,6 +57,16 @@ TEST_F(VlcPlayerPlayback, SetTimeJumpsWithinTheClip) {
     player.setTime(4000);
     ASSERT_TRUE(waitFor([&] { return player.getTime() >= 4000; }));
     EXPECT_LT(player.getTime(), 6000);
+}
+
+// The test server draws OpenGL in software, which costs several times the CPU
+// and memory of the X11 outputs: the engine must not load a GL driver.
+TEST_F(VlcPlayerPlayback, DrawsWithoutOpenGlWhereNoGraphicsProcessorDrawsIt) {
+    startPlaying(clips::kSixSeconds);
+    ASSERT_TRUE(waitFor([&] { return player.getTime() >= 500; }));
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find("_dri.so"), std::string::npos) << line;
 }
 
 TEST_F(VlcPlayerPlayback, KeepsTheLengthUntilStop) {
