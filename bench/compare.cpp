@@ -167,7 +167,7 @@ std::optional<Milliseconds> keyToChange(Display* display, Window window, KeySym 
 }
 
 struct PlayerFigures {
-    std::vector<double> spaceToPaused, rightToTime, pausedCpu, idleCpu;
+    std::vector<double> spaceToPaused, rightToTime, pausedCpu, idleCpu, barePausedCpu;
 };
 
 void focus(Display* display, Window window) {
@@ -177,10 +177,46 @@ void focus(Display* display, Window window) {
     XSync(display, False);
 }
 
-// Keys to effect on a playing player, then its paused CPU next to the CPU
-// of a second, idle player.
-bool measurePlayerAlone(Display* display, const Contestant& player, int restSeconds,
-                        PlayerFigures& figures) {
+// The CPU of processes over the same period, in per cent of a core.
+std::vector<double> cpuPercentsOver(const std::vector<pid_t>& pids, std::chrono::seconds period) {
+    std::vector<double> before;
+    for (const pid_t pid : pids)
+        before.push_back(preciseCpuSeconds(pid));
+    std::this_thread::sleep_for(period);
+    std::vector<double> percents;
+    for (std::size_t i = 0; i < pids.size(); ++i)
+        percents.push_back((preciseCpuSeconds(pids[i]) - before[i]) * 100.0 /
+                           static_cast<double>(period.count()));
+    return percents;
+}
+
+// The CPU of the paused player next to an idle one and to the bare program
+// paused with the same options.
+bool measureResting(Display* display, pid_t paused, const Contestant& player,
+                    const Contestant& bare, int restSeconds, PlayerFigures& figures) {
+    const pid_t idle = startProcess({player.argv[0]}, scratchSettings());
+    std::vector<std::string> bareArgv = bare.argv;
+    bareArgv.insert(bareArgv.end() - 1, {"--pause-after", "1"});
+    const pid_t barePaused = startProcess(bareArgv, scratchSettings());
+    const bool ok = timeUntil(Clock::now(), kLimit, [&] {
+                        return topLevelOf(display, idle, "Media Player") != 0;
+                    }).has_value();
+    std::this_thread::sleep_for(kSettle + kSettle);
+    if (ok) {
+        const std::vector<double> cpu =
+            cpuPercentsOver({paused, idle, barePaused}, std::chrono::seconds(restSeconds));
+        figures.pausedCpu.push_back(cpu[0]);
+        figures.idleCpu.push_back(cpu[1]);
+        figures.barePausedCpu.push_back(cpu[2]);
+    }
+    stopProcess(idle);
+    stopProcess(barePaused);
+    return ok;
+}
+
+// Keys to effect on a playing player, then the CPU at rest.
+bool measurePlayerAlone(Display* display, const Contestant& player, const Contestant& bare,
+                        int restSeconds, PlayerFigures& figures) {
     pid_t pid = -1;
     std::optional<Milliseconds> taken;
     const Window window = startUntilFrame(display, player, pid, taken);
@@ -199,18 +235,8 @@ bool measurePlayerAlone(Display* display, const Contestant& player, int restSeco
             figures.rightToTime.push_back(right->count());
         }
     }
-    if (ok) {
-        const pid_t idle = startProcess({player.argv[0]}, scratchSettings());
-        ok = timeUntil(Clock::now(), kLimit, [&] {
-                 return topLevelOf(display, idle, "Media Player") != 0;
-             }).has_value();
-        std::this_thread::sleep_for(kSettle);
-        const double idleBefore = preciseCpuSeconds(idle);
-        figures.pausedCpu.push_back(
-            cpuPercentOver(pid, std::chrono::seconds(restSeconds), preciseCpuSeconds));
-        figures.idleCpu.push_back((preciseCpuSeconds(idle) - idleBefore) * 100.0 / restSeconds);
-        stopProcess(idle);
-    }
+    if (ok)
+        ok = measureResting(display, pid, player, bare, restSeconds, figures);
     stopProcess(pid);
     return ok;
 }
@@ -241,8 +267,9 @@ void report(const std::map<std::string, Figures>& figures, const PlayerFigures& 
     std::printf("\nplayer alone (median)\n");
     std::printf("  CPU, idle with nothing loaded   %7.3f %%   (target < 0.1 %%)\n",
                 median(player.idleCpu));
-    std::printf("  CPU, paused                     %7.3f %%   (target < 1 %%)\n",
-                median(player.pausedCpu));
+    std::printf("  CPU, paused                     %7.3f %%   (target < 1 %%; bare= paused: "
+                "%.3f %%)\n",
+                median(player.pausedCpu), median(player.barePausedCpu));
     std::printf("  Space to the paused state       %7.1f ms  (target < 50 ms)\n",
                 median(player.spaceToPaused));
     std::printf("  Right arrow to the new time     %7.1f ms  (target < 50 ms)\n",
@@ -290,7 +317,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        if (!measurePlayerAlone(display, all[0], restSeconds, player)) {
+        if (!measurePlayerAlone(display, all[0], all[1], restSeconds, player)) {
             std::fprintf(stderr, "bench_compare: the player did not answer its keys\n");
             return 1;
         }
