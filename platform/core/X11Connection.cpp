@@ -84,14 +84,27 @@ void internLayerAtoms(Display* display) {
     for (int i = 0; i < count; ++i)
         atoms.emplace(kLayerAtomNames[i], values[i]);
 }
-int trapDepth = 0;
-bool trappedError = false;
+// The open x11Succeeds calls, innermost last: an error belongs to each one
+// that was open when its request was made.
+struct ErrorTrap {
+    unsigned long firstRequest;
+    bool failed;
+};
+std::vector<ErrorTrap> traps;
+
+bool trap(const XErrorEvent& error) {
+    bool trapped = false;
+    for (ErrorTrap& open : traps)
+        if (error.serial >= open.firstRequest) {
+            open.failed = true;
+            trapped = true;
+        }
+    return trapped;
+}
 
 int logAndIgnoreError(Display* display, XErrorEvent* error) {
-    if (trapDepth > 0) {
-        trappedError = true;
+    if (trap(*error))
         return 0;
-    }
     char text[256];
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X error ignored: %s (request %d, resource 0x%lx)\n", text,
@@ -202,17 +215,21 @@ WindowTreeNode queryTree(Display* display, Window window) {
     return node;
 }
 
+// Errors are told apart by the serial of their request, so no round trip
+// is needed to separate earlier requests' errors from the trapped ones.
 void beginTrappingX11Errors(Display* display) {
-    XSync(display, False);
-    if (trapDepth++ == 0)
-        trappedError = false;
+    traps.push_back({NextRequest(display), false});
 }
 
+// Once the server's answer to the last trapped request has been read (a
+// request with a reply has waited for it), every error of the trapped ones
+// has been handled; only requests without replies need the round trip.
 bool endTrappingX11Errors(Display* display) {
-    XSync(display, False);
-    const bool ok = !trappedError;
-    if (--trapDepth == 0)
-        trappedError = false;
+    const unsigned long last = NextRequest(display) - 1;
+    if (last >= traps.back().firstRequest && LastKnownRequestProcessed(display) < last)
+        XSync(display, False);
+    const bool ok = !traps.back().failed;
+    traps.pop_back();
     return ok;
 }
 

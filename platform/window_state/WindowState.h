@@ -63,6 +63,9 @@ bool liveAttributes(Display* display, Window window, XWindowAttributes* attribut
 // A top-level window: its X parent is the root or a window manager's frame.
 // Child windows sit in another window of the program.
 bool isTopLevel(Display* display, Window window);
+// A window of the program made with WS_CHILD: no manager handles it, and the
+// layer's record holds its state. Needs no round trip.
+bool isProgramChild(HWND window);
 Window parentOf(Display* display, Window window);
 
 // Reads a 32-bit property as longs (Xlib's format); empty when absent.

@@ -63,7 +63,16 @@ long wmState(Display* display, Window window) {
     return values.empty() ? -1 : values[0];
 }
 
+bool isProgramChild(HWND window) {
+    const WindowRecord* known = findWindow(window);
+    return known != nullptr && (known->style & WS_CHILD) != 0;
+}
+
 bool isTopLevel(Display* display, Window window) {
+    // The program's own windows are children exactly when made with
+    // WS_CHILD, which spares the round trips on every move and show.
+    if (findWindow(hwndFromXid(window)) != nullptr)
+        return !isProgramChild(hwndFromXid(window));
     const Window parent = parentOf(display, window);
     return parent == DefaultRootWindow(display) || wmState(display, window) >= 0;
 }
@@ -99,7 +108,7 @@ Extents frameExtents(Display* display, Window window) {
     if (!managed && known != nullptr && known->haveFrame)
         return known->frame;
     auto values = cardinals(display, window, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
-    if (values.size() < 4 && windowManagerRunning(display) && isTopLevel(display, window))
+    if (values.size() < 4 && isTopLevel(display, window) && windowManagerRunning(display))
         values = requestFrameExtents(display, window);
     if (values.size() < 4)
         return {};

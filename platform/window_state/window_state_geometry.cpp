@@ -214,7 +214,7 @@ void setTopmost(Display* display, HWND window, bool topmost) {
     Record& state = record(window);
     const bool was = state.topmost;
     state.topmost = topmost;
-    if (windowManagerRunning(display) && isTopLevel(display, xid)) {
+    if (isTopLevel(display, xid) && windowManagerRunning(display)) {
         const Atom above = atom("_NET_WM_STATE_ABOVE");
         changeNetState(display, xid, topmost, above, None);
         if (wmState(display, xid) > 0)

@@ -10,7 +10,7 @@ namespace wstate {
 namespace {
 
 bool managerHandles(Display* display, Window window) {
-    return windowManagerRunning(display) && isTopLevel(display, window);
+    return isTopLevel(display, window) && windowManagerRunning(display);
 }
 
 // Maximised or minimised: the manager's word for a window it handles, the
@@ -289,6 +289,9 @@ void carryOut(Display* display, HWND window, int command) {
 } // namespace
 
 void trackNormal(Display* display, HWND window) {
+    // A child's placement is where it is now; it has no other to go back to.
+    if (isProgramChild(window))
+        return;
     RECT now{};
     // Full screen, like maximised, keeps the rectangle it will go back to.
     const Record* known = findRecord(window);
@@ -341,7 +344,7 @@ BOOL ShowWindow(HWND window, int command) {
 BOOL IsZoomed(HWND window) {
     Display* display = x11Display();
     XWindowAttributes attributes;
-    if (!liveAttributes(display, xidFromHwnd(window), &attributes))
+    if (!isProgramChild(window) && !liveAttributes(display, xidFromHwnd(window), &attributes))
         return FALSE;
     return maximizedNow(display, window) ? TRUE : FALSE;
 }
@@ -349,7 +352,7 @@ BOOL IsZoomed(HWND window) {
 BOOL IsIconic(HWND window) {
     Display* display = x11Display();
     XWindowAttributes attributes;
-    if (!liveAttributes(display, xidFromHwnd(window), &attributes))
+    if (!isProgramChild(window) && !liveAttributes(display, xidFromHwnd(window), &attributes))
         return FALSE;
     return minimizedNow(display, window) ? TRUE : FALSE;
 }
