@@ -33,6 +33,7 @@ std::unordered_map<std::string, Atom> atoms;
 // The names the layer uses, interned together when a connection opens.
 constexpr const char* kLayerAtomNames[] = {"WM_PROTOCOLS",
                                            "WM_DELETE_WINDOW",
+                                           "_NET_WM_PING",
                                            "WM_STATE",
                                            "UTF8_STRING",
                                            "_MOTIF_WM_HINTS",

@@ -126,6 +126,10 @@ RECT workArea(Display* display);
 // differs from what it was last told.
 void reportGeometry(HWND window);
 
+// WM_PROTOCOLS, WM_CLASS, WM_CLIENT_MACHINE and _NET_WM_PID of a new top-level
+// window of the program.
+void describeClient(Display* display, Window window);
+
 // WS_VISIBLE, WS_MAXIMIZE and WS_MINIMIZE in the style record follow the
 // window's state.
 void syncStateStyles(HWND window);
