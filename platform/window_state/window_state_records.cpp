@@ -157,15 +157,24 @@ void windowGeometryChanged(HWND window, int, int, int, int) {
     reportGeometry(window);
 }
 
+void windowMapping(HWND window) {
+    if (Display* display = x11Display())
+        announceStartup(display, window);
+}
+
 void windowDestroying(HWND window) {
     if (WindowRecord* destroyed = findWindow(window))
         destroyed->placement.reset();
 }
 
 // A maximise, minimise or restore done by the window manager shows only as a
-// change of _NET_WM_STATE or WM_STATE: report the window's new state.
+// change of _NET_WM_STATE or WM_STATE: report the window's new state. The
+// first of the program's top-level windows to be mapped ends its launch.
 bool windowStateX11Event(const XEvent& event) {
-    if (event.type != PropertyNotify || event.xany.display != currentX11Display())
+    if (event.xany.display != currentX11Display())
+        return false;
+    noteStartupEvent(event);
+    if (event.type != PropertyNotify)
         return false;
     const Atom property = event.xproperty.atom;
     if (property != atom("_NET_WM_STATE") && property != atom("WM_STATE"))
