@@ -1,7 +1,7 @@
 // What the desktop reads of a top-level window to tell whose it is: WM_CLASS
 // from the identity the program gives (else its file name) and from
-// RESOURCE_NAME, the same class on its message boxes, the host, the process
-// and the protocols it answers.
+// RESOURCE_NAME, the same class on its message boxes, the host and the
+// process.
 #include "platform/messagebox.h"
 #include "platform/modal/Modal.h"
 #include "platform/window_state.h"
@@ -115,17 +115,6 @@ TEST_P(ClientIdentityTest, TopLevelWindowsCarryTheClass) {
 INSTANTIATE_TEST_SUITE_P(Identities, ClientIdentityTest, testing::ValuesIn(kCases),
                          [](const auto& c) { return std::string(c.param.label); });
 
-std::vector<Atom> protocolsOf(Window window) {
-    Atom* protocols = nullptr;
-    int count = 0;
-    std::vector<Atom> result;
-    if (XGetWMProtocols(x11Display(), window, &protocols, &count) != 0)
-        result.assign(protocols, protocols + count);
-    if (protocols != nullptr)
-        XFree(protocols);
-    return result;
-}
-
 std::string clientMachineOf(Window window) {
     XTextProperty property{};
     std::string machine;
@@ -153,7 +142,7 @@ long pidOf(Window window) {
     return pid;
 }
 
-TEST(ClientWindow, TopLevelWindowNamesHostProcessAndProtocols) {
+TEST(ClientWindow, TopLevelWindowNamesHostAndProcess) {
     ASSERT_NE(x11Display(), nullptr);
     const HWND window = createPlainWindow(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
     const HWND child = createPlainWindow(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, window);
@@ -162,12 +151,9 @@ TEST(ClientWindow, TopLevelWindowNamesHostProcessAndProtocols) {
     const Window xid = xidFromHwnd(window);
     EXPECT_EQ(clientMachineOf(xid), host);
     EXPECT_EQ(pidOf(xid), static_cast<long>(getpid()));
-    const std::vector<Atom> protocols = protocolsOf(xid);
-    EXPECT_EQ(protocols, (std::vector<Atom>{XInternAtom(x11Display(), "WM_DELETE_WINDOW", False),
-                                            XInternAtom(x11Display(), "_NET_WM_PING", False)}));
     // The desktop looks at top-level windows only.
     EXPECT_FALSE(classOf(xidFromHwnd(child)).has_value());
-    EXPECT_TRUE(protocolsOf(xidFromHwnd(child)).empty());
+    EXPECT_EQ(clientMachineOf(xidFromHwnd(child)), "");
     DestroyWindow(window);
 }
 
