@@ -30,8 +30,8 @@ bool nameCharacter(char16_t c) {
     return c >= 0x20 && c <= 0xFF && !(c >= 0x7F && c < 0xA0);
 }
 
-// The name in Latin-1; empty when it is empty, too long or has a character
-// Latin-1 lacks.
+// The name in Latin-1; empty when it is empty, too long, or has a control
+// character or one Latin-1 lacks.
 std::string latin1Name(std::u16string_view text) {
     std::string name;
     if (text.size() > kMaxNameLength)
