@@ -112,6 +112,16 @@ BOOL setWindowIconPixels(HWND window, int width, int height, const DWORD* pixels
 // as U+FFFD, and WM_NAME). Does nothing for dead windows.
 void setWindowTitle(HWND window, std::u16string_view title);
 
+// The name and class the desktop knows the program by: WM_CLASS of every
+// top-level window made afterwards, so that the desktop groups its dialogs
+// and message boxes with its main window. Call once at start, before the
+// first window is made. Without the call, or for an empty or unusable part
+// (longer than 255 characters, or a character that WM_CLASS's Latin-1 cannot
+// carry), the program's file name is the name and, capitalised, the class.
+// The RESOURCE_NAME environment variable, when usable, replaces the name as
+// ICCCM has it; the class stays.
+void setApplicationIdentity(std::u16string_view name, std::u16string_view className);
+
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -14,13 +14,33 @@
 
 namespace {
 
-void translateClientMessage(XClientMessageEvent& event) {
-    if (findWindow(hwndFromXid(event.window)) == nullptr || event.format != 32)
+// The manager asks whether the user-interface thread still takes messages:
+// that this thread reads the ping is the answer, so it goes back at once,
+// from nested modal loops too. A ping for a window that is not one of our
+// top-level windows is not the manager's.
+void answerPing(const XClientMessageEvent& ping) {
+    const WindowRecord* pinged = findWindow(hwndFromXid(static_cast<Window>(ping.data.l[2])));
+    if (pinged == nullptr || (pinged->style & WS_CHILD) != 0)
         return;
-    if (event.message_type == internAtom(event.display, "WM_PROTOCOLS") &&
-        static_cast<Atom>(event.data.l[0]) == internAtom(event.display, "WM_DELETE_WINDOW"))
+    const Window root = DefaultRootWindow(ping.display);
+    XEvent reply{};
+    reply.xclient = ping;
+    reply.xclient.window = root;
+    XSendEvent(ping.display, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &reply);
+    XFlush(ping.display);
+}
+
+void translateClientMessage(XClientMessageEvent& event) {
+    if (findWindow(hwndFromXid(event.window)) == nullptr || event.format != 32 ||
+        event.message_type != internAtom(event.display, "WM_PROTOCOLS"))
+        return;
+    const auto protocol = static_cast<Atom>(event.data.l[0]);
+    if (protocol == internAtom(event.display, "WM_DELETE_WINDOW"))
         enqueueMessage(
             MSG{hwndFromXid(event.window), WM_SYSCOMMAND, SC_CLOSE, 0, messageTime(), {}});
+    else if (protocol == internAtom(event.display, "_NET_WM_PING"))
+        answerPing(event);
 }
 
 void translateExpose(const XExposeEvent& event) {

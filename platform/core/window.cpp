@@ -185,8 +185,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         DestroyWindow(window);
         return nullptr;
     }
-    if (findWindow(window) && (findWindow(window)->style & WS_VISIBLE) != 0)
+    if (findWindow(window) && (findWindow(window)->style & WS_VISIBLE) != 0) {
+        if (!child)
+            windowMapping(window);
         XMapWindow(display, xid);
+    }
     return findWindow(window) ? window : nullptr;
 }
 

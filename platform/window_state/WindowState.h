@@ -7,6 +7,8 @@
 #include "platform/types.h"
 
 #include <X11/Xlib.h>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace wstate {
@@ -128,6 +130,24 @@ RECT workArea(Display* display);
 // Sends WM_MOVE / WM_SIZE to the program's window when its state or geometry
 // differs from what it was last told.
 void reportGeometry(HWND window);
+
+// WM_PROTOCOLS, WM_CLASS, WM_CLIENT_MACHINE and _NET_WM_PID of a new top-level
+// window of the program.
+void describeClient(Display* display, Window window);
+
+// Startup notification. The program's top-level window is about to be
+// mapped: the first time, the launch id in DESKTOP_STARTUP_ID is read, and
+// while that launch is unfinished the window carries it (_NET_STARTUP_ID).
+// Override-redirect and child windows play no part.
+void announceStartup(Display* display, HWND window);
+// Once one of the program's top-level windows is mapped (MapNotify, or
+// WM_STATE for one the manager keeps iconic), broadcasts the launch's end and
+// takes DESKTOP_STARTUP_ID out of the environment, so that child processes
+// do not claim the launch. Once per process.
+void noteStartupEvent(const XEvent& event);
+// The text of that message: "remove: ID=" and the id, quoted when it holds a
+// space, a double quote or a backslash.
+std::string startupRemoveMessage(std::string_view id);
 
 // WS_VISIBLE, WS_MAXIMIZE and WS_MINIMIZE in the style record follow the
 // window's state.

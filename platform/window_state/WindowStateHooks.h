@@ -15,6 +15,11 @@
 // WM_PROTOCOLS, _NET_WM_PID and their other hints here, and nowhere else.
 void windowCreated(HWND window);
 
+// A top-level window made with WS_VISIBLE is about to be mapped (ShowWindow
+// does the same for the windows it shows): the first one mapped carries the
+// id of the launch that started the program.
+void windowMapping(HWND window);
+
 // GWL_STYLE or GWL_EXSTYLE changed through SetWindowLongPtrW. isExtended tells
 // which. The record already holds the new value.
 void applyStyleChange(HWND window, bool isExtended, LONG oldStyle, LONG newStyle);
@@ -33,5 +38,6 @@ void windowDestroying(HWND window);
 // Every X event read from the connection is offered here (after the XDND
 // receiver) before it becomes a message. A change of _NET_WM_STATE or WM_STATE
 // (a maximise, minimise or restore done by the window manager) reports the
-// window's new state. True would consume the event; this area never does.
+// window's new state; the first top-level window mapped ends the launch that
+// started the program. True would consume the event; this area never does.
 bool windowStateX11Event(const XEvent& event);

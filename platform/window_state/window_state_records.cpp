@@ -5,9 +5,7 @@
 #include "platform/window_state/WindowState.h"
 #include "platform/window_state/WindowStateHooks.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 namespace wstate {
 namespace {
@@ -105,14 +103,6 @@ void applyDecorations(Display* display, HWND window, LONG style) {
     }
 }
 
-void setProtocols(Display* display, Window window) {
-    Atom protocols[] = {atom("WM_DELETE_WINDOW")};
-    XSetWMProtocols(display, window, protocols, 1);
-    const long pid = static_cast<long>(getpid());
-    XChangeProperty(display, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-}
-
 } // namespace
 } // namespace wstate
 
@@ -128,7 +118,7 @@ void windowCreated(HWND window) {
     const LONG style = static_cast<LONG>(GetWindowLongPtrW(window, GWL_STYLE));
     if ((style & WS_CHILD) != 0)
         return;
-    setProtocols(display, xid);
+    describeClient(display, xid);
     applyDecorations(display, window, style);
     if ((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0)
         changeNetState(display, xid, true, atom("_NET_WM_STATE_ABOVE"), None);
@@ -167,15 +157,24 @@ void windowGeometryChanged(HWND window, int, int, int, int) {
     reportGeometry(window);
 }
 
+void windowMapping(HWND window) {
+    if (Display* display = x11Display())
+        announceStartup(display, window);
+}
+
 void windowDestroying(HWND window) {
     if (WindowRecord* destroyed = findWindow(window))
         destroyed->placement.reset();
 }
 
 // A maximise, minimise or restore done by the window manager shows only as a
-// change of _NET_WM_STATE or WM_STATE: report the window's new state.
+// change of _NET_WM_STATE or WM_STATE: report the window's new state. The
+// first of the program's top-level windows to be mapped ends its launch.
 bool windowStateX11Event(const XEvent& event) {
-    if (event.type != PropertyNotify || event.xany.display != currentX11Display())
+    if (event.xany.display != currentX11Display())
+        return false;
+    noteStartupEvent(event);
+    if (event.type != PropertyNotify)
         return false;
     const Atom property = event.xproperty.atom;
     if (property != atom("_NET_WM_STATE") && property != atom("WM_STATE"))

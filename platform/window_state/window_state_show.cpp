@@ -330,6 +330,8 @@ BOOL ShowWindow(HWND window, int command) {
         return FALSE;
     const bool wasVisible = visibleBefore(display, window, attributes);
     trackNormal(display, window);
+    if (command != SW_HIDE)
+        announceStartup(display, window);
     carryOut(display, window, command);
     // Hidden without a manager, a minimised window stays minimised but is
     // not visible; minimised windows are otherwise visible.

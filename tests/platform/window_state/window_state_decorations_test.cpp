@@ -76,7 +76,8 @@ TEST_F(Decorations, TopLevelWindowsTakePartInTheCloseProtocol) {
     ASSERT_TRUE(XGetWMProtocols(display, xidFromHwnd(window), &protocols, &count));
     const std::vector<Atom> listed(protocols, protocols + count);
     XFree(protocols);
-    EXPECT_EQ(listed, std::vector<Atom>{wstate::atom("WM_DELETE_WINDOW")});
+    EXPECT_EQ(listed,
+              (std::vector<Atom>{wstate::atom("WM_DELETE_WINDOW"), wstate::atom("_NET_WM_PING")}));
     DestroyWindow(window);
 }
 
