@@ -25,6 +25,7 @@ cleanup() {
   if [ -n "$player_pid" ]; then
     kill -KILL "$player_pid" 2>/dev/null || true
     wait "$player_pid" 2>/dev/null || true
+    cat "$scratch/player.err" >&2
   fi
   rm -rf "$scratch"
 }
@@ -62,9 +63,8 @@ player_running() {
 
 player_playing() {
   grep -q "handleProc: libvlc_MediaPlayerPlaying" "$scratch/player.err" && return 0
-  player_running && return 1
-  cat "$scratch/player.err" >&2
-  fail "the player ended before playing"
+  player_running || fail "the player ended before playing"
+  return 1
 }
 
 # Starts the program on the clip as a desktop would, with nothing of the
@@ -81,10 +81,10 @@ check_plays() { # program
 
 # The program's libads as the loader finds it, outside any library path.
 check_libads_inside() { # program root
-  found="$(env -u LD_LIBRARY_PATH ldd "$1" | awk '$1 == "libads.so" { print $3 }')"
-  case "$found" in
+  line="$(env -u LD_LIBRARY_PATH ldd "$1" | grep -F 'libads.so =>' || true)"
+  case "$(echo "$line" | awk '{ print $3 }')" in
   "$2"/*) ;;
-  *) fail "$1 loads libads from '$found', not from inside $2" ;;
+  *) fail "$1 does not load libads from inside $2: '$line'" ;;
   esac
 }
 
@@ -126,30 +126,35 @@ case_desktop() {
 xdg_type() { xdg-mime query filetype "$1"; }
 gio_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
 
+# A desktop of the scratch prefix alone, whose databases hold the system's
+# file types beside the program's, as /usr/share does once the package is
+# installed; xdg-mime takes its generic path, GIO stays off the session bus.
+# Sets avi_type to the system's type of AVI files.
+enter_scratch_desktop() { # prefix
+  export XDG_CURRENT_DESKTOP=X-Generic GIO_USE_VFS=local
+  export XDG_CONFIG_HOME="$scratch/config" XDG_CONFIG_DIRS="$scratch/config-dirs"
+  export XDG_DATA_HOME="$scratch/data"
+  avi_type="$(XDG_DATA_DIRS=/usr/share xdg_type "$scratch/x.avi")"
+  [ -n "$avi_type" ] || fail "the system database gives AVI files no type"
+
+  cp /usr/share/mime/packages/freedesktop.org.xml "$1/share/mime/packages/"
+  export XDG_DATA_DIRS="$1/share"
+  # GIO offers only applications whose program is on the path.
+  export PATH="$1/bin:$PATH"
+  # A scratch database needs no syncing to disk, which takes seconds.
+  report="$(PKGSYSTEM_ENABLE_FSYNC=0 update-mime-database "$1/share/mime" 2>&1)" ||
+    fail "update-mime-database: $report"
+  [ -z "$report" ] || fail "update-mime-database: $report"
+  update-desktop-database "$1/share/applications" || fail "update-desktop-database"
+}
+
 case_filetype() {
   prefix="$scratch/prefix"
   install_tree "$prefix"
   for name in x.divx X.DIVX x.avi; do
     cp "$clip" "$scratch/$name"
   done
-  export XDG_CURRENT_DESKTOP=X-Generic
-  export XDG_CONFIG_HOME="$scratch/config" XDG_CONFIG_DIRS="$scratch/config-dirs"
-  export XDG_DATA_HOME="$scratch/data"
-  avi_type="$(XDG_DATA_DIRS=/usr/share xdg_type "$scratch/x.avi")"
-  [ -n "$avi_type" ] || fail "the system database gives AVI files no type"
-
-  # The scratch database holds the system's types beside the program's, as
-  # /usr/share/mime does once the package is installed.
-  cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/"
-  export XDG_DATA_DIRS="$prefix/share"
-  # GIO offers only applications whose program is on the path.
-  export PATH="$prefix/bin:$PATH"
-  # A scratch database needs no syncing to disk, which takes seconds.
-  report="$(PKGSYSTEM_ENABLE_FSYNC=0 update-mime-database "$prefix/share/mime" 2>&1)" ||
-    fail "update-mime-database: $report"
-  [ -z "$report" ] || fail "update-mime-database: $report"
-  update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
-
+  enter_scratch_desktop "$prefix"
   while read -r lookup name expected; do
     answer="$("$lookup" "$scratch/$name" < /dev/null)"
     [ "$answer" = "$expected" ] || fail "$lookup gives $name the type '$answer', not '$expected'"
@@ -171,16 +176,11 @@ TABLE
   fi
 }
 
-case_package() {
-  "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" > "$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log" >&2; fail "cpack"; }
-  set -- "$scratch"/package/*.deb
-  [ "$#" -eq 1 ] && [ -f "$1" ] || fail "cpack made no single .deb: $*"
-  deb="$1"
-
+# The control fields, the dependencies above all.
+check_package_fields() { # deb
   version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
   while read -r field expected; do
-    value="$(dpkg-deb -f "$deb" "$field" < /dev/null)"
+    value="$(dpkg-deb -f "$1" "$field" < /dev/null)"
     [ "$value" = "$expected" ] || fail "the package's $field is '$value', not '$expected'"
   done <<FIELDS
 Package quorvid
@@ -188,21 +188,38 @@ Version $version
 Section video
 Architecture $(dpkg --print-architecture)
 FIELDS
-  [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package names no maintainer"
-  [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
-  depends="$(dpkg-deb -f "$deb" Depends)"
+  [ -n "$(dpkg-deb -f "$1" Maintainer)" ] || fail "the package names no maintainer"
+  [ -n "$(dpkg-deb -f "$1" Description)" ] || fail "the package has no description"
+  depends="$(dpkg-deb -f "$1" Depends)"
   echo "Depends: $depends"
   names="$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')"
   for package in libvlc5 vlc-plugin-base vlc-plugin-video-output zenity xdg-utils \
     libc6 libstdc++6 libx11-6 libcairo2; do
     echo "$names" | grep -qxF "$package" || fail "the package does not depend on $package: $depends"
   done
+}
 
-  outside="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -Ev '^\./(usr/.*)?$' || true)"
+# Everything lies under /usr, and Debian's triggers on the desktop's folders
+# do what maintainer scripts would.
+check_package_contents() { # deb
+  outside="$(dpkg-deb -c "$1" | awk '{ print $6 }' | grep -Ev '^\./(usr/.*)?$' || true)"
   [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+  dpkg-deb -e "$1" "$scratch/control"
+  for script in preinst postinst prerm postrm; do
+    [ ! -e "$scratch/control/$script" ] || fail "the package has a $script: $(cat "$scratch/control/$script")"
+  done
+}
+
+case_package() {
+  "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" > "$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack"; }
+  set -- "$scratch"/package/*.deb
+  { [ "$#" -eq 1 ] && [ -f "$1" ]; } || fail "cpack made no single .deb: $*"
+  check_package_fields "$1"
+  check_package_contents "$1"
 
   root="$scratch/root"
-  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -x "$1" "$root"
   for file in usr/bin/quorvid usr/share/applications/quorvid.desktop \
     usr/share/mime/packages/quorvid.xml usr/share/icons/hicolor/48x48/apps/quorvid.png; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
