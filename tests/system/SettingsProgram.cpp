@@ -1,5 +1,6 @@
 #include "tests/system/SettingsProgram.h"
 
+#include "tests/support/RootListener.h"
 #include "tests/system/StoredPlacement.h"
 
 #include <X11/Xatom.h>
@@ -98,6 +99,14 @@ ScreenRect SettingsProgram::defaultClient() const {
 
 bool SettingsProgram::waitForClient(const ScreenRect& expected) const {
     return pollUntil([&] { return client() == expected; }, 10s);
+}
+
+bool SettingsProgram::programCaughtUp() const {
+    RootListener listener;
+    static long timestamp = 1;
+    const long sent = ++timestamp;
+    listener.ping(window, sent);
+    return listener.waitFor([&] { return listener.answered(sent); }, 10s);
 }
 
 RECT SettingsProgram::workspaceRect(const ScreenRect& outerRect) const {

@@ -42,6 +42,10 @@ protected:
     ScreenRect defaultClient() const;
     // Waits until the client area is expected; false when the time ran out.
     bool waitForClient(const ScreenRect& expected) const;
+    // Waits until the program has taken every event the server sent it so
+    // far (a window manager's ping comes back after them); false when the
+    // time ran out.
+    bool programCaughtUp() const;
 
     // rcNormalPosition of a frame at outerRect: workspace coordinates.
     RECT workspaceRect(const ScreenRect& outerRect) const;

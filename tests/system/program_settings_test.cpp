@@ -21,6 +21,9 @@ protected:
         const ScreenRect target{120, 90, 560, 400};
         moveClient(target);
         EXPECT_TRUE(waitForClient(target)) << client();
+        // A manager's next request must not overtake the program's view of
+        // this move, or it would never see the window at its normal place.
+        EXPECT_TRUE(programCaughtUp());
         return client();
     }
 
