@@ -15,6 +15,7 @@
 #include "platform/paint.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "platform/window_state.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
 #include "system/InstanceHandOff.h"
@@ -160,6 +161,7 @@ int runPlayer(HINSTANCE instance, const std::u16string& commandTail, int showCom
     appGlobals.app = new (std::nothrow) Quorvid();
     const bool givenFile = namesReadableFile(commandTail);
     if (givenFile && handOffFile(kProductName, commandTail)) {
+        endLaunchWithoutWindow();
         exitInstance();
         return 0;
     }

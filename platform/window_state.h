@@ -122,6 +122,12 @@ void setWindowTitle(HWND window, std::u16string_view title);
 // ICCCM has it; the class stays.
 void setApplicationIdentity(std::u16string_view name, std::u16string_view className);
 
+// Ends the launch that started the program (DESKTOP_STARTUP_ID) for a start
+// that shows no window, such as one that handed its file to a running
+// instance, so that the desktop's busy feedback stops at once. Does nothing
+// without a launch id, or when a window of the program already ended it.
+void endLaunchWithoutWindow();
+
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -2,6 +2,7 @@
 // launch as busy until the program's first window is up.
 #include "platform/text.h"
 #include "platform/window.h"
+#include "platform/window_state.h"
 #include "platform/window_state/WindowState.h"
 
 #include <algorithm>
@@ -127,4 +128,12 @@ void wstate::noteStartupEvent(const XEvent& event) {
     Window window = 0;
     if (launch == Launch::Pending && showsMapped(event, &window) && topLevelOfProgram(window))
         finishLaunch(event.xany.display);
+}
+
+void endLaunchWithoutWindow() {
+    if (launch == Launch::Unread)
+        readLaunchId();
+    Display* display = x11Display();
+    if (launch == Launch::Pending && display != nullptr)
+        finishLaunch(display);
 }

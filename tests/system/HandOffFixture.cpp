@@ -134,9 +134,11 @@ void HandOffTest::TearDown() {
 }
 
 std::unique_ptr<ProgramProcess>
-HandOffTest::start(const std::vector<std::string>& arguments) const {
-    auto process = std::make_unique<ProgramProcess>(
-        QUORVID_PROGRAM, arguments, std::vector<std::string>{"XDG_CONFIG_HOME=" + settings.path()});
+HandOffTest::start(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) const {
+    std::vector<std::string> changes{"XDG_CONFIG_HOME=" + settings.path()};
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    auto process = std::make_unique<ProgramProcess>(QUORVID_PROGRAM, arguments, changes);
     EXPECT_TRUE(process->started());
     return process;
 }

@@ -11,6 +11,7 @@
 #include "system/InstanceHandOff.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/support/Clips.h"
+#include "tests/support/RootListener.h"
 
 #include <X11/Xlib.h>
 #include <chrono>
@@ -48,7 +49,9 @@ protected:
     void TearDown() override;
 
     // A start of the program with arguments and the shared settings.
-    std::unique_ptr<ProgramProcess> start(const std::vector<std::string>& arguments) const;
+    // environment's "NAME=value" entries are set too.
+    std::unique_ptr<ProgramProcess> start(const std::vector<std::string>& arguments,
+                                          const std::vector<std::string>& environment = {}) const;
     // Starts the instance the others hand their files to, playing clip, and
     // waits until it has published its window.
     void startRunning(const std::string& clip = clips::kTenSeconds);

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "tests/system/HandOffFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -93,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
                                clips::kNonAscii},
                     HandedClip{"LongPath", clipAtLongPath, "long-path.divx"}),
     [](const auto& test) { return std::string(test.param.label); });
+
+// The launcher's busy feedback stops when the start hands over, though it
+// shows no window.
+TEST_F(HandOffTest, AHandingStartEndsItsLaunch) {
+    ASSERT_NO_FATAL_FAILURE(startRunning());
+    RootListener launcher;
+    later = start({clips::path(clips::kSixSeconds)}, {"DESKTOP_STARTUP_ID=handing start_TIME7"});
+    EXPECT_EQ(later->waitForExit(), std::optional<int>(0)) << later->errorOutput();
+    const std::string ended = R"(remove: ID="handing start_TIME7")";
+    EXPECT_TRUE(launcher.waitFor(
+        [&] {
+            const auto& seen = launcher.startupMessages();
+            return std::find(seen.begin(), seen.end(), ended) != seen.end();
+        },
+        10s));
+}
 
 struct OwnStart {
     const char* label;
