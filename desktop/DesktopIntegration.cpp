@@ -9,10 +9,10 @@ std::unique_ptr<DesktopIntegration>& current() {
 
 } // namespace
 
-void DesktopIntegration::start(HWND) {
+void DesktopIntegration::start(HWND mainWindow) {
     if (current() != nullptr)
         return;
-    current().reset(new DesktopIntegration());
+    current().reset(new DesktopIntegration(mainWindow));
     current()->connect();
     current()->check();
 }
@@ -22,6 +22,7 @@ void DesktopIntegration::end() {
     std::unique_ptr<DesktopIntegration> ending = std::move(current());
     if (ending == nullptr)
         return;
+    ending->commands_.close();
     ending->inhibitor_.setWanted(false);
     ending->bus_.close();
 }
@@ -31,7 +32,8 @@ void DesktopIntegration::playbackMayHaveChanged() {
         current()->check();
 }
 
-DesktopIntegration::DesktopIntegration() : inhibitor_(bus_) {}
+DesktopIntegration::DesktopIntegration(HWND mainWindow)
+    : inhibitor_(bus_), commands_(mainWindow, [] { playbackMayHaveChanged(); }) {}
 
 DesktopIntegration::~DesktopIntegration() = default;
 
@@ -40,15 +42,24 @@ void DesktopIntegration::connect() {
     if (!bus_.open())
         return;
     inhibitor_.watchService();
+    mpris_ = std::make_unique<MprisService>(bus_, commands_);
+    if (!mpris_->publish())
+        mpris_.reset();
     bus_.rearm();
 }
 
 void DesktopIntegration::check() {
-    inhibitor_.setWanted(PlaybackSnapshot::take().showsVideo());
+    const PlaybackSnapshot now = PlaybackSnapshot::take();
+    const unsigned changes = changesBetween(last_, now);
+    inhibitor_.setWanted(now.showsVideo());
+    if (mpris_ != nullptr)
+        mpris_->player().playbackChanged(last_, now, changes);
+    last_ = now;
     bus_.rearm();
 }
 
-// The bus took the service's hold with it.
+// The bus took the service's hold and the remote control with it.
 void DesktopIntegration::busLost() {
     inhibitor_.busLost();
+    mpris_.reset();
 }
