@@ -88,7 +88,7 @@ void ScreenSaverInhibitor::askService() {
 }
 
 void ScreenSaverInhibitor::releaseService() {
-    sd_bus_message* call = newServiceCall(bus_.get(), "UnInhibit");
+    sd_bus_message* call = bus_.isOpen() ? newServiceCall(bus_.get(), "UnInhibit") : nullptr;
     if (call != nullptr && sd_bus_message_append(call, "u", cookie_) >= 0)
         sd_bus_send(bus_.get(), call, nullptr);
     sd_bus_message_unref(call);
