@@ -17,7 +17,8 @@ namespace desktop {
 namespace {
 
 // A session bus that starts nothing on demand: a call to a name nobody owns
-// fails at once, as on a desktop without that service.
+// fails at once, as on a desktop without that service. A client may wait
+// for as many answers as a desktop's session bus allows.
 constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -25,6 +26,7 @@ constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
   <type>session</type>
   <listen>unix:dir=@DIR@</listen>
   <auth>EXTERNAL</auth>
+  <limit name="max_replies_per_connection">50000</limit>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -130,7 +132,8 @@ int DesktopSession::countServiceLines(const std::vector<std::string>& parts) con
     return count;
 }
 
-void DesktopSession::startProgram(const std::vector<std::string>& arguments) {
+std::unique_ptr<ProgramProcess>
+DesktopSession::launch(const std::vector<std::string>& arguments) const {
     const std::string runtime = scratch.at("runtime");
     mkdir(runtime.c_str(), 0700);
     std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + runtime};
@@ -139,8 +142,13 @@ void DesktopSession::startProgram(const std::vector<std::string>& arguments) {
         unset.push_back("DBUS_SESSION_BUS_ADDRESS");
     else
         environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
-    program = std::make_unique<ProgramProcess>(QUORVID_PROGRAM, arguments, environment, unset);
-    ASSERT_TRUE(program->started());
+    auto started = std::make_unique<ProgramProcess>(QUORVID_PROGRAM, arguments, environment, unset);
+    EXPECT_TRUE(started->started());
+    return started;
+}
+
+void DesktopSession::startProgram(const std::vector<std::string>& arguments) {
+    program = launch(arguments);
     window = program->waitForMainWindow();
     ASSERT_NE(window, kNoWindow) << program->errorOutput();
 }
@@ -197,6 +205,36 @@ bool DesktopSession::saverStaysOff(std::chrono::milliseconds span) const {
 void DesktopSession::resetSaver() {
     XForceScreenSaver(display, ScreenSaverReset);
     XSync(display, False);
+}
+
+std::string DesktopSession::playerctl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"playerctl", "--player=quorvid"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildOptions options;
+    options.environment = {"DBUS_SESSION_BUS_ADDRESS=" + busAddress};
+    options.outputFile = scratch.at("playerctl.out");
+    options.errorFile = scratch.at("playerctl.err");
+    ChildProcess client(argv, options);
+    const std::optional<int> code = client.waitForExit(20s);
+    std::string output;
+    for (const std::string& line : linesOf(scratch.at("playerctl.out")))
+        output += (output.empty() ? "" : "\n") + line;
+    if (code != std::optional<int>(0))
+        ADD_FAILURE() << "playerctl " << arguments.front() << ": "
+                      << (code ? std::to_string(*code) : "still running") << " "
+                      << linesOf(scratch.at("playerctl.err")).size();
+    return output;
+}
+
+std::unique_ptr<ChildProcess>
+DesktopSession::startPlayerctl(const std::vector<std::string>& arguments,
+                               const std::string& outputFile) const {
+    std::vector<std::string> argv{"playerctl", "--player=quorvid"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildOptions options;
+    options.environment = {"DBUS_SESSION_BUS_ADDRESS=" + busAddress};
+    options.outputFile = outputFile;
+    return std::make_unique<ChildProcess>(argv, options);
 }
 
 double DesktopSession::programCpuSeconds() const {

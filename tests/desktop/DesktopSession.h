@@ -49,8 +49,17 @@ protected:
     // How many lines of the service's log contain every part.
     int countServiceLines(const std::vector<std::string>& parts) const;
 
+    // Runs the playerctl client on the bus, for the player "quorvid", and
+    // returns what it printed; a failure when it fails.
+    std::string playerctl(const std::vector<std::string>& arguments);
+    // Starts it without waiting (--follow), printing into outputFile.
+    std::unique_ptr<ChildProcess> startPlayerctl(const std::vector<std::string>& arguments,
+                                                 const std::string& outputFile) const;
+
     // Starts the program with arguments on this desktop: on the bus when one
     // runs, else with no session bus to be found at all.
+    std::unique_ptr<ProgramProcess> launch(const std::vector<std::string>& arguments) const;
+    // Starts it as program and waits for its main window.
     void startProgram(const std::vector<std::string>& arguments);
     // Starts it with a clip and waits until its title shows it playing.
     void startPlaying(const std::string& path, const std::string& fileName);
