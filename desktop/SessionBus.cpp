@@ -59,15 +59,8 @@ void SessionBus::close() {
 }
 
 void SessionBus::rearm() {
-    if (bus_ == nullptr || serving_)
-        return;
-    const int events = sd_bus_get_events(bus_);
-    if (events < 0) {
-        lose();
-        return;
-    }
-    watch(static_cast<short>(events & (POLLIN | POLLOUT)));
-    armTimer(false);
+    if (bus_ != nullptr && !serving_)
+        follow(false);
 }
 
 void SessionBus::descriptorReady(int, short events, void* context) {
@@ -93,13 +86,17 @@ void SessionBus::serve(bool hungUp) {
         lose();
         return;
     }
+    follow(result > 0);
+}
+
+void SessionBus::follow(bool moreQueued) {
     const int events = sd_bus_get_events(bus_);
     if (events < 0) {
         lose();
         return;
     }
     watch(static_cast<short>(events & (POLLIN | POLLOUT)));
-    armTimer(result > 0);
+    armTimer(moreQueued);
 }
 
 void SessionBus::watch(short events) {

@@ -44,6 +44,9 @@ public:
 private:
     static void descriptorReady(int fd, short events, void* context);
     void serve(bool hungUp);
+    // The watch asks for what sd-bus waits for, the timer for its next
+    // deadline (at once when moreQueued).
+    void follow(bool moreQueued);
     void watch(short events);
     void armTimer(bool moreQueued);
     void lose();
