@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr const char* kLimitsExceeded = "org.freedesktop.DBus.Error.LimitsExceed
 constexpr std::uint64_t kEmits = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
 constexpr std::uint64_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
 constexpr std::uint64_t kAnyone = SD_BUS_VTABLE_UNPRIVILEGED;
+// The longest address of a path the platform accepts: every byte escaped,
+// behind "file://localhost".
+constexpr std::size_t kMaxUriBytes = 16 + 3 * static_cast<std::size_t>(kPathMax);
 
 MprisPlayer* playerOf(void* self) {
     return static_cast<MprisPlayer*>(self);
@@ -143,7 +147,9 @@ int MprisPlayer::openUri(sd_bus_message* call, void* self, sd_bus_error* error) 
     const char* uri = nullptr;
     if (sd_bus_message_read(call, "s", &uri) < 0)
         return sd_bus_error_set(error, kInvalidArgs, "OpenUri takes an address");
-    const std::u16string path = filePathFromUri(uri);
+    const std::string_view address(uri);
+    const std::u16string path =
+        address.size() <= kMaxUriBytes ? filePathFromUri(address) : std::u16string();
     if (path.empty())
         return sd_bus_error_set(error, kInvalidArgs, "Only local file:// addresses can be opened");
     return playerOf(self)->queue(call, error, [path] { openAsDrop(path); });

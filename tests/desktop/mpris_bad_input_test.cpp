@@ -69,8 +69,9 @@ TEST_F(RemoteInput, AddressesThatAreNotLocalFilesAreRefused) {
     for (const std::string& uri :
          {std::string("http://example.com/clip.divx"), std::string("file://elsewhere/clip.divx"),
           inScratch + "/clip%zz.divx", inScratch + "/clip%00.divx", inScratch + "/clip.divx#part",
-          std::string("clip.divx"), std::string()}) {
-        SCOPED_TRACE(uri);
+          std::string("clip.divx"), std::string(),
+          inScratch + "/" + std::string(1 << 20, 'a') + ".divx"}) {
+        SCOPED_TRACE(uri.substr(0, 80));
         EXPECT_EQ(openUri(uri), kInvalidArgs);
     }
     EXPECT_TRUE(program->waitForTitleWrites(window, 3));
