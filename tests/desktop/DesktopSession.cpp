@@ -82,6 +82,11 @@ void DesktopSession::TearDown() {
     bus_.reset();
     if (display != nullptr)
         XCloseDisplay(display);
+    // Asked to end, the server takes its socket and lock file away with it.
+    if (xserver_ != nullptr) {
+        xserver_->signal(SIGTERM);
+        xserver_->waitForExit(10s);
+    }
     xserver_.reset();
     if (savedDisplay_)
         setenv("DISPLAY", savedDisplay_->c_str(), 1);
@@ -96,6 +101,7 @@ void DesktopSession::startBus() {
     std::ofstream(configFile) << config;
     ChildOptions options;
     options.reportPipe = true;
+    options.errorFile = scratch.at("bus.log");
     bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{"dbus-daemon",
                                                                    "--config-file=" + configFile,
                                                                    "--nofork", "--print-address=3"},
@@ -160,7 +166,10 @@ void DesktopSession::startPlaying(const std::string& path, const std::string& fi
         << program->errorOutput();
 }
 
+// The pointer leaves the window first: over the video, the engine's own
+// window inside it would be the one to get the key.
 void DesktopSession::typeKey(unsigned long keysym) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), 0, 0, CurrentTime);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     ASSERT_TRUE(pollUntil(
         [&] {

@@ -38,7 +38,8 @@ protected:
     }
 
     // A window of another client over the program's, given the focus as
-    // the user would by clicking into it.
+    // the user would by clicking into it; under a window manager, once the
+    // manager has it in hand.
     Window cover() {
         const ScreenRect area = program->geometry(window);
         const Window covering = XCreateSimpleWindow(
@@ -53,8 +54,15 @@ protected:
         XSetWMNormalHints(display, covering, &hints);
         XMapRaised(display, covering);
         XSync(display, False);
-        EXPECT_TRUE(
-            pollUntil([&] { return handoff::stackedAbove(display, covering, window); }, 5s));
+        const bool managed = handoff::windowManagerRuns(display);
+        EXPECT_TRUE(pollUntil(
+            [&] {
+                return handoff::stackedAbove(display, covering, window) &&
+                       (!managed || handoff::wmState(display, covering) == NormalState);
+            },
+            5s));
+        if (managed)
+            activateAsPager(display, covering);
         XTestFakeMotionEvent(display, DefaultScreen(display), area.x + area.width / 2,
                              area.y + area.height / 4, CurrentTime);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);

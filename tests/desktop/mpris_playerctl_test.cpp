@@ -56,7 +56,7 @@ TEST_F(PlayerctlRemote, StatusMetadataPausePositionVolumeAndStop) {
         pollUntil([&] { return linesOf(followed) == std::vector<std::string>{"Playing"}; }, 10s));
     playerctl({"play-pause"});
     EXPECT_TRUE(statusBecomes("Paused"));
-    EXPECT_TRUE(waitForServiceLine({"uninhibit", pidPart(), "held"}));
+    EXPECT_TRUE(waitForServiceLine({"release", pidPart(), "app=Quorvid", "held"}));
     playerctl({"play-pause"});
     EXPECT_TRUE(statusBecomes("Playing"));
     EXPECT_TRUE(pollUntil(
@@ -83,7 +83,7 @@ TEST_F(PlayerctlRemote, StatusMetadataPausePositionVolumeAndStop) {
     EXPECT_EQ(positionUs(), 0);
     EXPECT_TRUE(pollUntil(
         [&] {
-            return countServiceLines({"uninhibit", pidPart(), "held"}) == 2;
+            return countServiceLines({"release", pidPart(), "app=Quorvid", "held"}) == 2;
         },
         10s));
 }

@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 #include <csignal>
+#include <iostream>
 
 namespace desktop {
 namespace {
@@ -24,8 +25,8 @@ protected:
     }
 
     std::string pid() const { return "pid=" + std::to_string(program->pid()); }
-    int inhibits() const { return countServiceLines({"inhibit pid", pid(), "app=Quorvid"}); }
-    int releases() const { return countServiceLines({"uninhibit", pid(), "held"}); }
+    int inhibits() const { return countServiceLines({"hold", pid(), "app=Quorvid"}); }
+    int releases() const { return countServiceLines({"release", pid(), "app=Quorvid", "held"}); }
     bool inhibitsReach(int count) const {
         return pollUntil([&] { return inhibits() >= count; }, 20s) && inhibits() == count;
     }
@@ -45,13 +46,18 @@ TEST_F(ServiceScreenSaver, HeldWhilePlayingAndGivenBackOnPauseAndAtExit) {
         startPlaying(clipAlone(clips::kTenSeconds, "video.divx"), "video.divx"));
     ASSERT_TRUE(inhibitsReach(1)) << serviceLines();
     ASSERT_NO_FATAL_FAILURE(typeKey(XK_space));
-    EXPECT_TRUE(releasesReach(1)) << serviceLines();
+    EXPECT_TRUE(releasesReach(1)) << serviceLines() << program->errorOutput();
     ASSERT_NO_FATAL_FAILURE(typeKey(XK_space));
     EXPECT_TRUE(inhibitsReach(2)) << serviceLines();
     program->requestClose(window);
     EXPECT_EQ(program->waitForExit(), std::optional<int>(0)) << program->errorOutput();
     EXPECT_TRUE(releasesReach(2)) << serviceLines();
-    EXPECT_EQ(countServiceLines({"uninhibit", pid(), "unknown"}), 0);
+    EXPECT_EQ(countServiceLines({"release", pid(), "unknown"}), 0);
+    // What the engine's own screen-saver module asked for, under its own
+    // name, for the record.
+    for (const std::string& line : linesOf(serviceLog()))
+        if (line.find(pid()) != std::string::npos && line.find("Quorvid") == std::string::npos)
+            std::cout << "engine: " << line << "\n";
 }
 
 // Alone in its folder, the clip plays to its end and nothing follows it.
@@ -61,7 +67,10 @@ TEST_F(ServiceScreenSaver, GivenBackWhenTheClipEnds) {
     ASSERT_TRUE(inhibitsReach(1)) << serviceLines();
     EXPECT_TRUE(releasesReach(1)) << serviceLines();
     EXPECT_TRUE(pollUntil([&] { return program->title(window) == "Quorvid"; }, 10s));
-    EXPECT_EQ(inhibits(), 1);
+    EXPECT_EQ(inhibits(), 1) << serviceLines();
+    // Played again, it is held again.
+    ASSERT_NO_FATAL_FAILURE(typeKey(XK_space));
+    EXPECT_TRUE(inhibitsReach(2)) << serviceLines();
 }
 
 TEST_F(ServiceScreenSaver, KilledProgramVanishesWithItsCookieHeld) {
@@ -75,8 +84,8 @@ TEST_F(ServiceScreenSaver, KilledProgramVanishesWithItsCookieHeld) {
     const std::string killedPid = pid();
     kill(program->pid(), SIGKILL);
     ASSERT_TRUE(program->waitForExit().has_value());
-    EXPECT_TRUE(waitForServiceLine({"vanished", killedPid, "cookies="}));
-    EXPECT_EQ(countServiceLines({"uninhibit", killedPid}), 0);
+    EXPECT_TRUE(waitForServiceLine({"vanished", killedPid, "Quorvid"}));
+    EXPECT_EQ(countServiceLines({"release", killedPid}), 0);
 }
 
 TEST_F(ServiceScreenSaver, BusGoingAwayHandsTheHoldToTheServer) {

@@ -1,13 +1,16 @@
 // A stand-in for the session's screen-saver service: owns
 // org.freedesktop.ScreenSaver on the bus it is given and hands out cookies
 // for Inhibit, without any screen saver behind it. Each event becomes one
-// line on standard output, for the tests to read:
+// line on standard output, for the tests to read (hold for Inhibit, release
+// for UnInhibit):
 //   ready
-//   inhibit pid=<pid> app=<application> cookie=<n>
-//   uninhibit pid=<pid> cookie=<n> held|unknown
-//   vanished pid=<pid> cookies=<cookies the client still held>
+//   hold pid=<pid> app=<application> path=<object> cookie=<n>
+//   release pid=<pid> app=<application> cookie=<n> held|unknown
+//   vanished pid=<pid> apps=<applications whose cookies the client still held>
 // pid is the calling process, as the bus daemon reported it when the cookie
-// was handed out.
+// was handed out. The service answers at /org/freedesktop/ScreenSaver and at
+// /ScreenSaver, where some desktops' services answer too, so that every
+// caller shows up.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +23,7 @@ namespace {
 struct Hold {
     std::string client; // unique bus name
     std::uint32_t pid;
+    std::string application;
 };
 
 std::map<std::uint32_t, Hold> holds;
@@ -44,8 +48,9 @@ int inhibit(sd_bus_message* call, void*, sd_bus_error*) {
     const char* client = sd_bus_message_get_sender(call);
     const std::uint32_t pid = pidOf(sd_bus_message_get_bus(call), client);
     const std::uint32_t cookie = ++lastCookie;
-    holds[cookie] = Hold{client, pid};
-    std::printf("inhibit pid=%u app=%s cookie=%u\n", pid, application, cookie);
+    holds[cookie] = Hold{client, pid, application};
+    std::printf("hold pid=%u app=%s path=%s cookie=%u\n", pid, application,
+                sd_bus_message_get_path(call), cookie);
     std::fflush(stdout);
     return sd_bus_reply_method_return(call, "u", cookie);
 }
@@ -59,7 +64,8 @@ int uninhibit(sd_bus_message* call, void*, sd_bus_error*) {
     const bool held = hold != holds.end() && hold->second.client == client;
     // A client that ends right after this call is no longer there to ask.
     const std::uint32_t pid = held ? hold->second.pid : pidOf(sd_bus_message_get_bus(call), client);
-    std::printf("uninhibit pid=%u cookie=%u %s\n", pid, cookie, held ? "held" : "unknown");
+    std::printf("release pid=%u app=%s cookie=%u %s\n", pid,
+                held ? hold->second.application.c_str() : "?", cookie, held ? "held" : "unknown");
     std::fflush(stdout);
     if (held)
         holds.erase(hold);
@@ -71,7 +77,7 @@ int ownerChanged(sd_bus_message* signal, void*, sd_bus_error*) {
     if (sd_bus_message_read(signal, "sss", &name, &oldOwner, &newOwner) < 0 || name[0] != ':' ||
         newOwner[0] != '\0')
         return 0;
-    int count = 0;
+    std::string applications;
     std::uint32_t pid = 0;
     for (auto hold = holds.begin(); hold != holds.end();) {
         if (hold->second.client != name) {
@@ -79,11 +85,11 @@ int ownerChanged(sd_bus_message* signal, void*, sd_bus_error*) {
             continue;
         }
         pid = hold->second.pid;
-        ++count;
+        applications += (applications.empty() ? "" : ",") + hold->second.application;
         hold = holds.erase(hold);
     }
-    if (count > 0) {
-        std::printf("vanished pid=%u cookies=%d\n", pid, count);
+    if (!applications.empty()) {
+        std::printf("vanished pid=%u apps=%s\n", pid, applications.c_str());
         std::fflush(stdout);
     }
     return 0;
@@ -103,6 +109,8 @@ int main() {
     if (sd_bus_open_user(&bus) < 0 ||
         sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/ScreenSaver",
                                  "org.freedesktop.ScreenSaver", kVtable, nullptr) < 0 ||
+        sd_bus_add_object_vtable(bus, nullptr, "/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                 kVtable, nullptr) < 0 ||
         sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                             "org.freedesktop.DBus", "NameOwnerChanged", &ownerChanged,
                             nullptr) < 0 ||
