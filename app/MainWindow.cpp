@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "app/WindowLayout.h"
 #include "app/WindowTitle.h"
+#include "desktop/DesktopIntegration.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/icons.h"
@@ -48,6 +49,7 @@ void onTimer() {
         appGlobals.playLogic->timerProc();
     if (appGlobals.playBar != nullptr)
         appGlobals.playBar->autoHide();
+    DesktopIntegration::playbackMayHaveChanged();
 }
 
 void onSize(WPARAM sizeType) {
@@ -59,6 +61,7 @@ void onSize(WPARAM sizeType) {
 void onPlayerEvent(WPARAM eventType) {
     if (appGlobals.playLogic != nullptr)
         appGlobals.playLogic->onEngineEvent(static_cast<int>(eventType));
+    DesktopIntegration::playbackMayHaveChanged();
 }
 
 } // namespace

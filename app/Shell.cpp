@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/Quorvid.h"
 #include "app/WindowLayout.h"
+#include "desktop/DesktopIntegration.h"
 #include "platform/accelerators.h"
 #include "platform/commctrl.h"
 #include "platform/dragdrop.h"
@@ -107,10 +108,12 @@ bool initInstance(HINSTANCE instance, int showCommand) {
     appGlobals.playBar->updateButtons();
     appGlobals.layoutReady = TRUE;
     layoutWindows();
+    DesktopIntegration::start(appGlobals.mainWindow);
     return true;
 }
 
 void destroyPlayerWindows() {
+    DesktopIntegration::end();
     if (appGlobals.timerId != 0) {
         KillTimer(appGlobals.mainWindow, appGlobals.timerId);
         appGlobals.timerId = 0;
@@ -133,6 +136,7 @@ void destroyPlayerWindows() {
 }
 
 void exitInstance() {
+    DesktopIntegration::end();
     saveSettings();
     delete appGlobals.app;
     appGlobals.app = nullptr;

@@ -6,6 +6,9 @@
 
 #include "platform/types.h"
 
+#include <string>
+#include <string_view>
+
 struct HDROP__;
 using HDROP = HDROP__*;
 
@@ -33,3 +36,11 @@ BOOL DragQueryPoint(HDROP drop, POINT* point);
 // Frees the drop handle. A null, freed or unknown handle is ignored. Any
 // thread.
 void DragFinish(HDROP drop);
+
+// The local path that one file:// URI names, decoded exactly as the paths of
+// a drop are: an empty or "localhost" host, an absolute path, %XX escapes
+// decoded to bytes (and the bytes to UTF-16 with the round trip of text.h).
+// Empty for anything a drop would leave out: another scheme or host, a
+// fragment, a malformed or NUL escape, a control character, a path of the
+// platform's path limit or longer. Any thread.
+std::u16string filePathFromUri(std::string_view uri);

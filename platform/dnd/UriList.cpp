@@ -1,4 +1,5 @@
 #include "platform/dnd/Dnd.h"
+#include "platform/text.h"
 #include "platform/types.h"
 
 #include <optional>
@@ -87,4 +88,9 @@ std::vector<std::string> filePathsFromUriList(std::string_view list) {
             paths.push_back(std::move(*path));
     }
     return paths;
+}
+
+std::u16string filePathFromUri(std::string_view uri) {
+    const std::optional<std::string> path = localPath(uri);
+    return path ? fromUtf8(*path) : std::u16string();
 }

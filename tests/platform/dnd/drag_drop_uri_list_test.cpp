@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 // Only after gtest: the None and Bool macros of X11 would break its headers.
 #include "platform/dnd/Dnd.h"
+#include "platform/dragdrop.h"
+#include "platform/text.h"
 #include "platform/types.h"
 
 namespace {
@@ -56,5 +58,20 @@ TEST_P(UriListTest, GivesTheLocalPaths) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UriListTest, testing::ValuesIn(cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// One address on its own (a remote control's OpenUri) decodes as the same
+// line of a dropped list: the cases of a single line, its end taken off.
+TEST(UriTest, OneAddressDecodesAsItsLineInAList) {
+    for (const UriListCase& test : cases) {
+        std::string line = test.list;
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+            line.resize(line.size() - 2);
+        if (line.empty() || line.front() == '#' || line.find_first_of("\r\n") != std::string::npos)
+            continue;
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(filePathFromUri(line),
+                  test.paths.empty() ? std::u16string() : fromUtf8(test.paths.front()));
+    }
+}
 
 } // namespace
