@@ -100,11 +100,12 @@ RootRect SoakActions::videoArea() {
 }
 
 // A click or a drag on one of the bar's controls: a button, the time
-// slider or the volume slider.
+// slider or the volume slider. The sliders are drawn by the bar itself over
+// unmapped controls that mark their places, so those count too.
 void SoakActions::useBar() {
     const Window controlBar = bar();
     const std::vector<Window> controls =
-        controlBar != 0 ? input_.viewableChildren(controlBar) : std::vector<Window>{};
+        controlBar != 0 ? input_.children(controlBar) : std::vector<Window>{};
     if (controls.empty())
         return;
     const RootRect rect = input_.rectOf(controls[std::size_t(pick(0, int(controls.size()) - 1))]);

@@ -98,16 +98,20 @@ bool SoakInput::viewable(Window window) {
            attributes.map_state == IsViewable;
 }
 
-std::vector<Window> SoakInput::viewableChildren(Window window) {
-    Window root = 0, parent = 0, *children = nullptr;
+std::vector<Window> SoakInput::children(Window window) {
+    Window root = 0, parent = 0, *list = nullptr;
     unsigned count = 0;
     std::vector<Window> result;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0 && children != nullptr)
-        for (unsigned i = 0; i < count; ++i)
-            if (viewable(children[i]))
-                result.push_back(children[i]);
-    if (children != nullptr)
-        XFree(children);
+    if (XQueryTree(display_, window, &root, &parent, &list, &count) != 0 && list != nullptr)
+        result.assign(list, list + count);
+    if (list != nullptr)
+        XFree(list);
+    return result;
+}
+
+std::vector<Window> SoakInput::viewableChildren(Window window) {
+    std::vector<Window> result = children(window);
+    std::erase_if(result, [&](Window child) { return !viewable(child); });
     return result;
 }
 

@@ -40,6 +40,8 @@ public:
 
     RootRect rectOf(Window window);
     bool viewable(Window window);
+    // The children of window, mapped or not.
+    std::vector<Window> children(Window window);
     // The viewable children of window.
     std::vector<Window> viewableChildren(Window window);
     // The viewable override-redirect children of the root: popup menus and

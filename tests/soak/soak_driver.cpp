@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::fputs("usage: soak_driver SECONDS SEED [LOG_DIR]\n", stderr);
         return 2;
     }
+    if (!SoakInput().connected()) {
+        std::fputs("soak_driver: no X display (is DISPLAY set?)\n", stderr);
+        return 2;
+    }
     const std::chrono::seconds total(std::max(1L, std::atol(argv[1])));
     const unsigned long seed = std::strtoul(argv[2], nullptr, 10);
     ScratchFolder scratch;
