@@ -52,6 +52,9 @@ void SoakSession::run(std::chrono::seconds length, int number) {
         return;
     }
     tally_.count("program start");
+    std::printf("soak: run %d: program pid %d, window 0x%lx\n", number,
+                static_cast<int>(program.pid()), window);
+    std::fflush(stdout);
     number_ = number;
     drive(program, window, length, gate);
     tally_.count("close vetoed", linesOf(log, "refused"));
