@@ -35,6 +35,7 @@ std::vector<std::string> SoakSession::environment(const std::string& gate,
                       (current != nullptr ? current : ""));
     entries.push_back("SOAK_ADS_GATE=" + gate);
     entries.push_back("SOAK_ADS_LOG=" + log);
+    entries.push_back("SOAK_REAL_LIBADS=" + setup_.realAds);
     return entries;
 }
 
@@ -58,6 +59,9 @@ void SoakSession::run(std::chrono::seconds length, int number) {
     number_ = number;
     drive(program, window, length, gate);
     tally_.count("close vetoed", linesOf(log, "refused"));
+    tally_.count("close let through by libads", linesOf(log, "real 0"));
+    if (linesOf(log, "no real library") > 0)
+        tally_.fault("the advertising stand-in could not load the real library");
     scan(program.errorOutput(), "the program", number);
 }
 

@@ -15,8 +15,9 @@
 struct SoakSessionSetup {
     SoakPaths paths;
     // The folder of the advertising stand-in that vetoes closes while the
-    // gate file exists.
+    // gate file exists, and the real library it hands them to after.
     std::string adsGateDir;
+    std::string realAds;
     // Where each run's standard error is kept when it holds a report; empty
     // for nowhere.
     std::string logDir;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const std::chrono::seconds total(std::max(1L, std::atol(argv[1])));
     const unsigned long seed = std::strtoul(argv[2], nullptr, 10);
     ScratchFolder scratch;
-    SoakSessionSetup setup{pathsIn(scratch), ADS_GATE_DIR, argc > 3 ? argv[3] : ""};
+    SoakSessionSetup setup{pathsIn(scratch), ADS_GATE_DIR, REAL_LIBADS, argc > 3 ? argv[3] : ""};
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     SoakTally tally;
     std::printf("soak: %lld s, seed %lu\n", static_cast<long long>(total.count()), seed);
