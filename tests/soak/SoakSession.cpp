@@ -40,6 +40,7 @@ std::vector<std::string> SoakSession::environment(const std::string& gate,
 }
 
 void SoakSession::run(std::chrono::seconds length, int number) {
+    const std::size_t faultsBefore = tally_.faultCount();
     ScratchFolder scratch;
     const std::string gate = scratch.at("refuse-closes");
     const std::string log = scratch.at("ads.log");
@@ -50,6 +51,7 @@ void SoakSession::run(std::chrono::seconds length, int number) {
     if (window == kNoWindow) {
         tally_.fault("run " + std::to_string(number) + ": no main window");
         scan(program.errorOutput(), "the program", number);
+        keep(program.errorOutput(), "program", number);
         return;
     }
     tally_.count("program start");
@@ -63,6 +65,8 @@ void SoakSession::run(std::chrono::seconds length, int number) {
     if (linesOf(log, "no real library") > 0)
         tally_.fault("the advertising stand-in could not load the real library");
     scan(program.errorOutput(), "the program", number);
+    if (tally_.faultCount() > faultsBefore)
+        keep(program.errorOutput(), "program", number);
 }
 
 void SoakSession::drive(ProgramProcess& program, Window window, std::chrono::seconds length,
@@ -119,10 +123,16 @@ void SoakSession::scan(const std::string& errors, const std::string& who, int nu
     const std::vector<std::string> reports = sanitizerReports(errors);
     for (const std::string& report : reports)
         tally_.fault(who + ": " + report);
-    if (reports.empty() || setup_.logDir.empty())
+    if (!reports.empty() && who != "the program")
+        keep(errors, "second-starts", number);
+}
+
+// A run with a fault keeps what its programs wrote, for the stacks.
+void SoakSession::keep(const std::string& errors, const std::string& who, int number) {
+    if (setup_.logDir.empty())
         return;
-    const std::string path = setup_.logDir + "/run-" + std::to_string(number) + "-" +
-                             (who == "the program" ? "program" : "second-starts") + ".stderr";
+    const std::string path =
+        setup_.logDir + "/run-" + std::to_string(number) + "-" + who + ".stderr";
     std::ofstream(path, std::ios::app) << errors;
     std::fprintf(stderr, "soak: standard error kept in %s\n", path.c_str());
 }

@@ -18,7 +18,7 @@ struct SoakSessionSetup {
     // gate file exists, and the real library it hands them to after.
     std::string adsGateDir;
     std::string realAds;
-    // Where each run's standard error is kept when it holds a report; empty
+    // Where a run's standard error is kept when the run has a fault; empty
     // for nowhere.
     std::string logDir;
 };
@@ -37,6 +37,7 @@ private:
     void closeCleanly(ProgramProcess& program, Window window, SoakActions& actions,
                       SoakWatch& watch, const std::string& gate);
     void scan(const std::string& errors, const std::string& who, int number);
+    void keep(const std::string& errors, const std::string& who, int number);
 
     const SoakSessionSetup& setup_;
     std::mt19937& random_;

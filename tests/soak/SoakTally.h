@@ -15,6 +15,7 @@ public:
     void fault(const std::string& text);
 
     bool failed() const { return !faults_.empty(); }
+    std::size_t faultCount() const { return faults_.size(); }
     // The table of actions, the probe latencies (count, median, 99th
     // percentile, worst) and every fault, on standard output.
     void print(std::chrono::seconds ran) const;
