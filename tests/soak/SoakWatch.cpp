@@ -69,7 +69,10 @@ void SoakWatch::check() {
     if (now - lastProbe_ < kProbeEvery)
         return;
     lastProbe_ = now;
-    unanswered_ = probe() ? 0 : unanswered_ + 1;
+    const bool answered = probe();
+    unanswered_ = answered ? 0 : unanswered_ + 1;
+    if (!answered)
+        tally_.count("probe unanswered");
     if (unanswered_ == 2)
         tally_.fault("the main window left two probes in a row unanswered");
 }
