@@ -7,8 +7,9 @@
 //
 //   bench_growth [--cycles <n>] [--round-trips <n>] [--check] <clip>...
 //
-// With --check it exits 1 when descriptors, threads or X resources grew in
-// the player (the exact figures; memory is only shown).
+// With --check it skips the bare program and exits 1 when descriptors,
+// threads or X resources grew in the player (the exact figures; memory is
+// only shown).
 #include "bench/support/ProcessUsage.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
@@ -191,12 +192,17 @@ int main(int argc, char** argv) {
     }
     const Phase cycles = runCycles(shell, display, arguments);
     const Phase trips = runRoundTrips(shell, display, arguments);
-    const Phase bare = runBare(arguments);
     printPhase(cycles);
     printPhase(trips);
-    printPhase(bare);
-    std::printf("rss growth, player minus bare libvlc: %+ld KiB\n",
-                (cycles.end.rssKib - cycles.warm.rssKib) - (bare.end.rssKib - bare.warm.rssKib));
+    // The check reads only the player's exact figures: the baseline is for
+    // memory.
+    if (!arguments.check) {
+        const Phase bare = runBare(arguments);
+        printPhase(bare);
+        std::printf("rss growth, player minus bare libvlc: %+ld KiB\n",
+                    (cycles.end.rssKib - cycles.warm.rssKib) -
+                        (bare.end.rssKib - bare.warm.rssKib));
+    }
     XCloseDisplay(display);
     const bool steady = heldSteady(cycles) && heldSteady(trips);
     if (arguments.check && !steady)
