@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/modal/Modal.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "playback/PlayLogic.h"
 #include "res/ResourceIds.h"
@@ -102,6 +103,10 @@ bool ShellSession::pumpUntil(const std::function<bool()>& done, int milliseconds
 
 int ShellSession::playerState() const {
     return appGlobals.playLogic != nullptr ? appGlobals.playLogic->playerState() : 0;
+}
+
+std::string ShellSession::currentPath() const {
+    return appGlobals.playLogic != nullptr ? toUtf8(appGlobals.playLogic->currentPath()) : "";
 }
 
 void ShellSession::stop() {

@@ -33,6 +33,8 @@ public:
     // The player's state (MediaPlayer's kState*), 0 without a player.
     int playerState() const;
     void stop();
+    // The play logic's current file in UTF-8 bytes.
+    std::string currentPath() const;
     // Sends a command to the main window as its menu does.
     void command(WORD id);
     // The main window answers a sent message and takes input again (no box

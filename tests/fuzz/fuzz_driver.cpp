@@ -3,6 +3,7 @@
 // still answers. One line per file on standard output:
 //
 //   begin <index> <path>
+//   now <index> <path>    (when the player went on to another file)
 //   end <index> <loaded|refused> state=<s> boxes=<n> answers=<yes|no>
 //
 // A file that takes longer than the watchdog's bound prints "hang <index>",
@@ -64,9 +65,19 @@ void playOne(ShellSession& shell, std::size_t index, const std::string& path, do
     std::fflush(stdout);
     const int boxesBefore = shell.boxesAnswered();
     const bool loaded = shell.load(fromUtf8(path));
+    // The play logic may go on to the next file of the folder by itself; a
+    // crash then belongs to that one.
+    std::string current = path;
+    const auto finished = [&] {
+        if (shell.currentPath() != current) {
+            current = shell.currentPath();
+            std::printf("now %zu %s\n", index, current.c_str());
+            std::fflush(stdout);
+        }
+        return finishedPlaying(shell.playerState());
+    };
     if (loaded)
-        shell.pumpUntil([&] { return finishedPlaying(shell.playerState()); },
-                        static_cast<int>(seconds * 1000));
+        shell.pumpUntil(finished, static_cast<int>(seconds * 1000));
     const int state = shell.playerState();
     shell.stop();
     // A box the stop may have raised is answered before the window is asked.
