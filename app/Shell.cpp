@@ -69,6 +69,15 @@ WPARAM runMessageLoop() {
     return message.wParam;
 }
 
+// The loop ends without the close sequence only when the display went away.
+// The windows went with it, but the engine still plays, and its threads would
+// post to queues that no longer exist once the program ends. Nothing here
+// touches a window: that would open a new connection.
+void releaseEngineAfterLostDisplay() {
+    DesktopIntegration::end();
+    appGlobals.playLogic->releasePlayer();
+}
+
 } // namespace
 
 void startImaging() {
@@ -177,6 +186,8 @@ int runPlayer(HINSTANCE instance, const std::u16string& commandTail, int showCom
     publishMainWindow(kProductName, appGlobals.mainWindow);
     DragAcceptFiles(appGlobals.mainWindow, TRUE);
     WPARAM exitCode = runMessageLoop();
+    if (appGlobals.playLogic != nullptr)
+        releaseEngineAfterLostDisplay();
     exitInstance();
     return static_cast<int>(exitCode);
 }

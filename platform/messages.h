@@ -97,8 +97,8 @@ bool openDisplay();
 // window (null: any) within the filter range (0, 0: all) is there. Posted
 // messages and input come first in the order they arrived, then WM_PAINT
 // for windows with an invalid region, then WM_TIMER. Returns 0 for WM_QUIT,
-// and also (with WM_QUIT in the message) when the connection to the X
-// server is lost; otherwise non-zero.
+// and also (with WM_QUIT in the message, its wParam 1) when the connection to
+// the X server is lost; otherwise non-zero.
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 // As GetMessageW, but returns FALSE at once when nothing is there.
 // PM_REMOVE takes the message off the queue; WM_PAINT and WM_TIMER are only

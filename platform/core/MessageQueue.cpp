@@ -89,7 +89,9 @@ bool peekInternal(MSG* message, HWND window, UINT filterMin, UINT filterMax, boo
     if (connectionLost()) {
         forgetAllWindows();
         reportX11ConnectionLoss();
-        *message = quitMessage(0);
+        // Ending for a lost display is a failure, as under Xlib's own
+        // handler; the program's exit code says so.
+        *message = quitMessage(1);
         return true;
     }
     if (takePosted(message, window, filterMin, filterMax, remove))

@@ -25,11 +25,8 @@ bool answersDirectly(UINT message) {
 }
 
 void forgetDialog(HWND window) {
-    WindowRecord* record = findWindow(window);
-    if (DialogState* state = dialogState(window)) {
-        DeleteObject(state->font);
+    if (WindowRecord* record = findWindow(window))
         record->dialog.reset();
-    }
 }
 
 LRESULT dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,6 +109,11 @@ bool modalFilter(MSG* message, void* context) {
 }
 
 } // namespace
+
+DialogState::~DialogState() {
+    if (font != nullptr)
+        DeleteObject(font);
+}
 
 DialogState* addDialogState(HWND dialog) {
     return areaState<DialogState>(dialog, &WindowRecord::dialog);

@@ -103,12 +103,11 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, D
     prepared.baseY = std::max<int>(1, units.cy);
     const HWND window = createFrame(*dialog, instance, parent, prepared);
     DialogState* made = window != nullptr ? addDialogState(window) : nullptr;
-    if (made == nullptr) {
-        DeleteObject(prepared.font);
+    if (made == nullptr)
         return nullptr;
-    }
     DialogState& state = *made;
     state = prepared;
+    prepared.font = nullptr; // the window's state owns it now
     SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
     if ((dialog->style & DS_SETFONT) != 0)
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);

@@ -52,8 +52,9 @@ void markAsDialogOf(HWND window, HWND owner);
 // ---- Dialogs
 
 struct DialogState : AreaState {
-    HFONT font = nullptr; // owned: deleted with the dialog
-    int baseX = 0;        // dialog base units of the font, in pixels
+    ~DialogState() override; // deletes the font, also when the windows were lost with the display
+    HFONT font = nullptr;    // owned
+    int baseX = 0;           // dialog base units of the font, in pixels
     int baseY = 0;
     bool ended = false;
     INT_PTR result = 0;

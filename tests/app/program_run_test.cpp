@@ -120,6 +120,22 @@ TEST_F(ProgramWithClip, RefusedCloseKeepsPlayingAndAsksAgainNextTime) {
     EXPECT_TRUE(program->running());
 }
 
+// Killing the program's connection, as a server that goes away does, ends
+// it with a failure; the engine's threads, still playing, must not outlive
+// what they report to.
+TEST_F(ProgramWithClip, LosingTheDisplayWhilePlayingEndsItWithAFailure) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    XKillClient(program->display(), window);
+    XSync(program->display(), False);
+    const std::optional<int> code = program->waitForExit();
+    const std::string output = program->errorOutput();
+    ASSERT_TRUE(code.has_value()) << output;
+    EXPECT_EQ(*code, 1) << output;
+    EXPECT_NE(output.find("X connection lost"), std::string::npos) << output;
+    for (const char* report : {"Sanitizer", "runtime error"})
+        EXPECT_EQ(output.find(report), std::string::npos) << output;
+}
+
 TEST(ProgramWithoutDisplay, SaysSoInOneLineAndFails) {
     ProgramProcess program(QUORVID_PROGRAM, {clips::path(clips::kTenSeconds)}, {}, {"DISPLAY"});
     ASSERT_TRUE(program.started());
