@@ -92,7 +92,9 @@ Phase runCycles(ShellSession& shell, Display* display, const Arguments& argument
     return phase;
 }
 
-// One Full Screen command in and one out, each waited for on the window.
+// One Full Screen command in and one out, each waited for on the window and
+// followed by what the loop does before the next input: the layout's events
+// would otherwise pile up in Xlib's queue and count as growth.
 bool fullScreenRoundTrip(ShellSession& shell) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const auto width = [&] {
@@ -102,8 +104,11 @@ bool fullScreenRoundTrip(ShellSession& shell) {
     };
     shell.command(resid::kFullScreen);
     const bool in = shell.pumpUntil([&] { return width() == screenWidth; }, 5000);
+    shell.drain();
     shell.command(resid::kFullScreen);
-    return shell.pumpUntil([&] { return width() != screenWidth; }, 5000) && in;
+    const bool out = shell.pumpUntil([&] { return width() != screenWidth; }, 5000);
+    shell.drain();
+    return in && out;
 }
 
 Phase runRoundTrips(ShellSession& shell, Display* display, const Arguments& arguments) {

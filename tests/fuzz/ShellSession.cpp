@@ -101,6 +101,20 @@ bool ShellSession::pumpUntil(const std::function<bool()>& done, int milliseconds
     return done();
 }
 
+void ShellSession::drain() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (TranslateAcceleratorW(appGlobals.mainWindow, accelerators_, &message) == 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
 int ShellSession::playerState() const {
     return appGlobals.playLogic != nullptr ? appGlobals.playLogic->playerState() : 0;
 }

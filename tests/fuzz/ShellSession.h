@@ -30,6 +30,9 @@ public:
 
     // Runs the loop until done() holds or the time is up; returns done().
     bool pumpUntil(const std::function<bool()>& done, int milliseconds);
+    // Dispatches all that is waiting, X events included, as the program's
+    // loop does between two inputs; returns when nothing is left.
+    void drain();
     // The player's state (MediaPlayer's kState*), 0 without a player.
     int playerState() const;
     void stop();
