@@ -1,60 +1,23 @@
 #include "bench/support/ProgramWatch.h"
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/XWindowQueries.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace bench {
 
 namespace {
 
-std::vector<std::string> environmentWith(const std::string& configHome) {
-    std::vector<std::string> environment;
-    if (!configHome.empty())
-        environment.push_back("XDG_CONFIG_HOME=" + configHome);
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (configHome.empty() || std::string(*entry).rfind("XDG_CONFIG_HOME=", 0) != 0)
-            environment.emplace_back(*entry);
-    return environment;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-long cardinal(Display* display, Window window, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && count == 1)
-        value = *reinterpret_cast<long*>(data);
-    if (data != nullptr)
-        XFree(data);
-    return value;
-}
-
 bool isTopLevelOf(Display* display, Window window, pid_t pid, const std::string& titlePrefix) {
-    XWindowAttributes attributes{};
     Window owner = 0;
-    return cardinal(display, window, "_NET_WM_PID") == pid &&
-           XGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable &&
+    return cardinalProperty(display, window, "_NET_WM_PID") == pid && isViewable(display, window) &&
            XGetTransientForHint(display, window, &owner) == 0 &&
            windowTitle(display, window).rfind(titlePrefix, 0) == 0;
 }
@@ -66,18 +29,11 @@ int ignore(Display*, XErrorEvent*) {
 } // namespace
 
 pid_t startProcess(const std::vector<std::string>& argv, const std::string& configHome) {
-    std::vector<std::string> environment = environmentWith(configHome);
-    std::vector<std::string> arguments = argv;
-    std::vector<char*> envp = pointersTo(environment);
-    std::vector<char*> args = pointersTo(arguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    ChildOptions options;
+    options.errorFile = "/dev/null";
+    if (!configHome.empty())
+        options.environment.push_back("XDG_CONFIG_HOME=" + configHome);
+    return spawnDetached(argv, options);
 }
 
 void stopProcess(pid_t pid) {

@@ -1,18 +1,15 @@
 #include "tests/app/ProgramProcess.h"
 
+#include "tests/support/XWindowQueries.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <csignal>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -20,55 +17,6 @@ namespace {
 // simply reads as empty.
 int ignoreError(Display*, XErrorEvent*) {
     return 0;
-}
-
-std::string nameOf(const std::string& entry) {
-    return entry.substr(0, entry.find('='));
-}
-
-bool listed(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& candidate : names)
-        if (candidate == name)
-            return true;
-    return false;
-}
-
-// The test's environment with changes set and unset removed.
-std::vector<std::string> childEnvironment(const std::vector<std::string>& changes,
-                                          const std::vector<std::string>& unset) {
-    std::vector<std::string> names = unset;
-    for (const std::string& change : changes)
-        names.push_back(nameOf(change));
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (!listed(names, nameOf(*entry)))
-            result.emplace_back(*entry);
-    result.insert(result.end(), changes.begin(), changes.end());
-    return result;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// One CARDINAL of a window property; -1 when absent.
-long cardinalProperty(Display* display, Window window, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && count == 1)
-        value = *reinterpret_cast<long*>(data);
-    if (data != nullptr)
-        XFree(data);
-    return value;
 }
 
 bool hasProperty(Display* display, Window window, const char* name) {
@@ -83,23 +31,6 @@ bool hasProperty(Display* display, Window window, const char* name) {
     if (data != nullptr)
         XFree(data);
     return found;
-}
-
-std::vector<Window> childrenOf(Display* display, Window window) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
-        result.assign(children, children + count);
-    if (children != nullptr)
-        XFree(children);
-    return result;
-}
-
-bool viewable(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
 }
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -124,57 +55,25 @@ ProgramProcess::ProgramProcess(const std::string& program,
                                const std::vector<std::string>& unset) {
     display_ = XOpenDisplay(nullptr);
     XSetErrorHandler(ignoreError);
-    std::vector<std::string> changes = environment;
-    bool ownSettings = false;
-    for (const std::string& change : environment)
-        ownSettings = ownSettings || nameOf(change) == "XDG_CONFIG_HOME";
+    ChildOptions options{environment, unset, false, "", scratch_.at("stderr")};
+    const bool ownSettings = std::any_of(environment.begin(), environment.end(), [](auto& change) {
+        return change.rfind("XDG_CONFIG_HOME=", 0) == 0;
+    });
     if (!ownSettings)
-        changes.push_back("XDG_CONFIG_HOME=" + scratch_.at("config"));
-    spawn(program, arguments, childEnvironment(changes, unset));
+        options.environment.push_back("XDG_CONFIG_HOME=" + scratch_.at("config"));
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    child_ = std::make_unique<ChildProcess>(argv, options);
 }
 
 ProgramProcess::~ProgramProcess() {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        reap(0);
-    }
+    child_.reset();
     if (display_ != nullptr)
         XCloseDisplay(display_);
 }
 
-void ProgramProcess::spawn(const std::string& program, const std::vector<std::string>& arguments,
-                           std::vector<std::string> environment) {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, scratch_.at("stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argvPointers = pointersTo(argv);
-    std::vector<char*> environmentPointers = pointersTo(environment);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argvPointers.data(),
-                    environmentPointers.data()) != 0)
-        pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-bool ProgramProcess::reap(int options) {
-    if (pid_ <= 0 || exitCode_)
-        return true;
-    int status = 0;
-    if (waitpid(pid_, &status, options) != pid_)
-        return false;
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-}
-
-bool ProgramProcess::running() {
-    return started() && !reap(WNOHANG);
-}
-
 std::optional<int> ProgramProcess::waitForExit(std::chrono::milliseconds limit) {
-    pollUntil([&] { return !running(); }, limit);
-    return exitCode_;
+    return child_->waitForExit(limit);
 }
 
 std::string ProgramProcess::errorOutput() const {
@@ -192,14 +91,14 @@ std::vector<Window> ProgramProcess::childWindows() const {
         std::vector<Window> next;
         for (Window parent : level)
             for (Window window : childrenOf(display_, parent)) {
-                if (cardinalProperty(display_, window, "_NET_WM_PID") == pid_)
+                if (cardinalProperty(display_, window, "_NET_WM_PID") == pid())
                     found.push_back(window);
                 else
                     next.push_back(window);
             }
         level = std::move(next);
     }
-    std::erase_if(found, [&](Window window) { return !viewable(display_, window); });
+    std::erase_if(found, [&](Window window) { return !isViewable(display_, window); });
     return found;
 }
 

@@ -4,11 +4,13 @@
 // manager sends them. Every wait has a deadline and polls for its state.
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <X11/Xlib.h>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -59,8 +61,8 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
+    bool started() const { return child_->started(); }
+    pid_t pid() const { return child_->pid(); }
     // The scratch folder the child's settings live in, for files of the test.
     const ScratchFolder& scratch() const { return scratch_; }
 
@@ -89,15 +91,12 @@ public:
     // The exit code, 128 + signal for a killed child, or nothing when it
     // still runs when the time is up.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30));
-    bool running();
+    bool running() { return child_->running(); }
     // What the child wrote on standard error so far.
     std::string errorOutput() const;
     Display* display() const { return display_; }
 
 private:
-    void spawn(const std::string& program, const std::vector<std::string>& arguments,
-               std::vector<std::string> environment);
-    bool reap(int options);
     bool nextEvent(std::chrono::steady_clock::time_point deadline, XEvent* event) const;
     bool isMainWindow(Window window) const;
     bool isOwnedWindow(Window window) const;
@@ -107,6 +106,5 @@ private:
 
     ScratchFolder scratch_;
     Display* display_ = nullptr;
-    pid_t pid_ = -1;
-    std::optional<int> exitCode_;
+    std::unique_ptr<ChildProcess> child_;
 };

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 // Only after gtest: the None and Bool macros of X11 would break its headers.
 #include "tests/app/ProgramProcess.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <X11/Xlib.h>

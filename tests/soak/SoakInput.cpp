@@ -1,5 +1,7 @@
 #include "tests/soak/SoakInput.h"
 
+#include "tests/support/XWindowQueries.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -93,20 +95,11 @@ RootRect SoakInput::rectOf(Window window) {
 }
 
 bool SoakInput::viewable(Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    return isViewable(display_, window);
 }
 
 std::vector<Window> SoakInput::children(Window window) {
-    Window root = 0, parent = 0, *list = nullptr;
-    unsigned count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display_, window, &root, &parent, &list, &count) != 0 && list != nullptr)
-        result.assign(list, list + count);
-    if (list != nullptr)
-        XFree(list);
-    return result;
+    return childrenOf(display_, window);
 }
 
 std::vector<Window> SoakInput::viewableChildren(Window window) {

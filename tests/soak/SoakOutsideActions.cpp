@@ -2,16 +2,9 @@
 // another client, second starts handing a file over, close requests, and the
 // answers to the program's dialogs, the chooser and popups.
 #include "tests/soak/SoakActions.h"
+#include "tests/support/ChildProcess.h"
 
 #include <X11/keysym.h>
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -23,31 +16,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kHandOffLimit = 45s;
 
 // Starts the drag source on window with paths, output discarded; its exit
-// status, or -1 when it could not start or did not end in time.
+// code, or -1 when it could not start or did not end in time (it is killed
+// then).
 int runDragSource(const std::string& dragSource, Window window,
                   const std::vector<std::string>& paths) {
-    std::vector<std::string> arguments{dragSource, std::to_string(window)};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, dragSource.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        return -1;
-    int status = 0;
-    if (!pollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{dragSource, std::to_string(window)};
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    ChildOptions options;
+    options.outputFile = "/dev/null";
+    ChildProcess source(argv, options);
+    return source.started() ? source.waitForExit(30s).value_or(-1) : -1;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <csignal>
@@ -37,16 +37,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
-} // namespace
-
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options) {
-    int report[2] = {-1, -1};
-    if (options.reportPipe && pipe2(report, O_CLOEXEC) != 0)
-        return;
+pid_t spawnChild(const std::vector<std::string>& argv, const ChildOptions& options,
+                 int reportWriteEnd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (options.reportPipe)
-        posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+    if (reportWriteEnd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, reportWriteEnd, 3);
     if (!options.outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -57,10 +53,25 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
     std::vector<std::string> environment = childEnvironment(options);
     std::vector<char*> argumentPointers = pointersTo(arguments);
     std::vector<char*> environmentPointers = pointersTo(environment);
-    if (posix_spawnp(&pid_, arguments[0].c_str(), &actions, nullptr, argumentPointers.data(),
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, arguments[0].c_str(), &actions, nullptr, argumentPointers.data(),
                      environmentPointers.data()) != 0)
-        pid_ = -1;
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+} // namespace
+
+pid_t spawnDetached(const std::vector<std::string>& argv, const ChildOptions& options) {
+    return spawnChild(argv, options, -1);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options) {
+    int report[2] = {-1, -1};
+    if (options.reportPipe && pipe2(report, O_CLOEXEC) != 0)
+        return;
+    pid_ = spawnChild(argv, options, report[1]);
     if (options.reportPipe) {
         close(report[1]);
         reportFd_ = report[0];

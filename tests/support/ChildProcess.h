@@ -1,6 +1,7 @@
-// A helper program the desktop tests run beside the player (an X server, a
-// bus daemon, a stand-in service, a remote-control client): started without
-// a shell, killed and reaped with the object. Every wait has a deadline.
+// A program a test or a benchmark runs as its child (the player, an X
+// server, a bus daemon, a stand-in service, a remote-control client):
+// started without a shell, killed and reaped with the object. Every wait has
+// a deadline. Needs no test framework, so the benchmarks use it too.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,11 @@ struct ChildOptions {
     std::string outputFile;
     std::string errorFile;
 };
+
+// Starts argv as a ChildProcess does but leaves killing and reaping it to
+// the caller, who measures the process by its id; -1 when it could not
+// start. The report pipe is not made.
+pid_t spawnDetached(const std::vector<std::string>& argv, const ChildOptions& options);
 
 class ChildProcess {
 public:
