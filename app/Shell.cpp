@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "platform/window_state.h"
 #include "playback/PlayLogic.h"
+#include "playback/VlcPlayer.h"
 #include "res/ResourceIds.h"
 #include "system/InstanceHandOff.h"
 #include "system/SettingsStore.h"
@@ -145,6 +146,7 @@ void destroyPlayerWindows() {
 }
 
 void exitInstance() {
+    VlcPlayer::endWarmUp();
     DesktopIntegration::end();
     saveSettings();
     delete appGlobals.app;
@@ -178,9 +180,13 @@ int runPlayer(HINSTANCE instance, const std::u16string& commandTail, int showCom
         exitInstance();
         return 0;
     }
+    if (givenFile)
+        VlcPlayer::warmUp();
     registerMainWindowClass(instance);
-    if (!initInstance(instance, showCommand))
+    if (!initInstance(instance, showCommand)) {
+        VlcPlayer::endWarmUp();
         return failStartUp("cannot create the main window");
+    }
     if (givenFile)
         loadFile(commandTail);
     publishMainWindow(kProductName, appGlobals.mainWindow);

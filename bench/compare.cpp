@@ -58,9 +58,18 @@ std::string scratchSettings() {
 struct Contestant {
     std::string name;
     std::vector<std::string> argv;
-    std::string titlePrefix;
+    // The player's window is "Media Player" until its first timer tick, 260
+    // ms in, names the file: its picture may show before that.
+    std::vector<std::string> titlePrefixes;
     int margin; // rows at the window's bottom that are not video
 };
+
+Window windowOf(Display* display, pid_t pid, const Contestant& contestant) {
+    for (const std::string& prefix : contestant.titlePrefixes)
+        if (const Window window = topLevelOf(display, pid, prefix); window != 0)
+            return window;
+    return 0;
+}
 
 struct Figures {
     std::vector<double> startToFrame, playingCpu, peakMib;
@@ -124,7 +133,7 @@ Window startUntilFrame(Display* display, const Contestant& contestant, pid_t& pi
     pid = startProcess(contestant.argv, scratchSettings());
     taken = timeUntil(start, kLimit, [&] {
         if (window == 0)
-            window = topLevelOf(display, pid, contestant.titlePrefix);
+            window = windowOf(display, pid, contestant);
         return window != 0 && showsPicture(display, window, contestant.margin);
     });
     return window;
@@ -283,9 +292,9 @@ std::vector<Contestant> contestants(const std::string& clip,
         same.insert(same.end(), {"--option", option});
     same.push_back(clip);
     return {
-        {"player", {QUORVID_PROGRAM, clip}, "Quorvid", kBarHeight},
-        {"bare-same", same, "bare libvlc", 0},
-        {"bare-three", {QUORVID_BARE_PLAYER, "--seconds", "600", clip}, "bare libvlc", 0},
+        {"player", {QUORVID_PROGRAM, clip}, {"Quorvid", "Media Player"}, kBarHeight},
+        {"bare-same", same, {"bare libvlc"}, 0},
+        {"bare-three", {QUORVID_BARE_PLAYER, "--seconds", "600", clip}, {"bare libvlc"}, 0},
     };
 }
 

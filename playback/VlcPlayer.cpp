@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "platform/video_output.h"
 
+#include <thread>
+#include <utility>
 #include <vector>
 #include <vlc/vlc.h>
 
@@ -36,7 +38,41 @@ std::string enginePath(const std::u16string& path) {
     return bytes;
 }
 
+// The instance warmUp made: written by its thread, read only after joining it.
+std::thread warmUpThread;
+libvlc_instance_t* warmInstance = nullptr;
+
+libvlc_instance_t* takeWarmInstance() {
+    if (warmUpThread.joinable())
+        warmUpThread.join();
+    return std::exchange(warmInstance, nullptr);
+}
+
+std::vector<const char*> instanceOptions() {
+    std::vector<const char*> options(std::begin(kInstanceOptions), std::end(kInstanceOptions));
+    for (const char* option : VlcPlayer::videoOutputOptions())
+        options.push_back(option);
+    return options;
+}
+
+libvlc_instance_t* newInstance(const std::vector<const char*>& options) {
+    return libvlc_new(static_cast<int>(options.size()), options.data());
+}
+
 } // namespace
+
+void VlcPlayer::warmUp() {
+    if (warmUpThread.joinable() || warmInstance != nullptr)
+        return;
+    // The options are asked of the display here, on this thread.
+    warmUpThread =
+        std::thread([options = instanceOptions()] { warmInstance = newInstance(options); });
+}
+
+void VlcPlayer::endWarmUp() {
+    if (libvlc_instance_t* unused = takeWarmInstance())
+        libvlc_release(unused);
+}
 
 // Binding the player to a window clears its choice of output, so --vout has
 // no effect; switching the OpenGL providers off leaves the engine its next
@@ -57,10 +93,9 @@ VlcPlayer::~VlcPlayer() {
 }
 
 bool VlcPlayer::initialize(HWND) {
-    std::vector<const char*> options(std::begin(kInstanceOptions), std::end(kInstanceOptions));
-    for (const char* option : videoOutputOptions())
-        options.push_back(option);
-    instance = libvlc_new(static_cast<int>(options.size()), options.data());
+    instance = takeWarmInstance();
+    if (instance == nullptr)
+        instance = newInstance(instanceOptions());
     if (instance == nullptr)
         return false;
     mediaPlayer = libvlc_media_player_new(instance);
