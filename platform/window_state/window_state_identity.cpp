@@ -10,11 +10,12 @@
 
 using namespace wstate;
 
+// The program sets its title on every timer tick: no round trip to ask
+// whether the window lives first; a gone one only fails the trapped writes.
 void setWindowTitle(HWND window, std::u16string_view title) {
     Display* display = x11Display();
     const Window xid = xidFromHwnd(window);
-    XWindowAttributes attributes;
-    if (!liveAttributes(display, xid, &attributes))
+    if (display == nullptr || xid == 0)
         return;
     std::string utf8 = toValidUtf8(title);
     x11Succeeds(display, [&] {
