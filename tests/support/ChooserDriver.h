@@ -7,6 +7,7 @@
 
 #include <X11/Xutil.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Finds the chooser's top-level window by its title.
@@ -50,13 +51,29 @@ private:
 
 // Call tick() from a timer of about 100 ms on the chooser's owner: it types
 // the keys once the chooser has shown for about a second; the first key may
-// open the location field, so the rest wait a moment more. ticks counts the
-// calls, so that a test sees the owner's timers go on.
+// open the location field, so the rest wait a moment more. They go in one
+// folder at a time, half a second apart: the field completes a folder's name
+// as soon as that folder is read, and a completion that lands in the middle
+// of a name doubles part of it. A chooser still showing 3 s after the last
+// key dropped some (GTK discards events for widgets not yet set up): the
+// field is cleared (Ctrl+L, Ctrl+A) and the keys typed again, and after the
+// last try Escape closes it, so that a test fails instead of waiting
+// forever. ticks counts the calls, so that a test sees the owner's timers go
+// on.
 struct ChooserDriver {
-    explicit ChooserDriver(std::vector<KeySym> toType) : keys(std::move(toType)) {}
+    explicit ChooserDriver(std::vector<KeySym> toType) : keys(std::move(toType)) {
+        // The keys after the first, cut after each slash.
+        for (std::size_t begin = 1, i = 1; i < keys.size(); ++i) {
+            if (keys[i] == XK_slash || i + 1 == keys.size()) {
+                segments.emplace_back(begin, i + 1);
+                begin = i + 1;
+            }
+        }
+    }
+
+    static constexpr int kTries = 3;
 
     std::vector<KeySym> keys;
-    std::size_t nextKey = 0;
     int ticks = 0;
     int ticksSinceFound = -1;
     ChooserFinder finder;
@@ -65,17 +82,31 @@ struct ChooserDriver {
     void tick() {
         ++ticks;
         POINT centre{};
-        if (nextKey == keys.size() || !finder.find(&centre))
+        if (!finder.find(&centre))
             return;
         ++ticksSinceFound;
-        if (ticksSinceFound == 10) {
+        const int perTry = 15 + 5 * static_cast<int>(segments.size()) + 30;
+        const int attempt = ticksSinceFound / perTry;
+        const int step = ticksSinceFound % perTry;
+        if (attempt >= kTries) {
+            input.tap(XK_Escape);
+        } else if (step == 10) {
             input.moveTo(centre.x, centre.y);
-            input.tap(keys[nextKey++]);
-        } else if (ticksSinceFound == 15) {
-            while (nextKey < keys.size())
-                input.tap(keys[nextKey++]);
+            if (attempt > 0) {
+                input.tap(XK_l, {XK_Control_L});
+                input.tap(XK_a, {XK_Control_L});
+            }
+            input.tap(keys.front());
+        } else if (step >= 15 && (step - 15) % 5 == 0 &&
+                   static_cast<std::size_t>(step - 15) / 5 < segments.size()) {
+            const auto [begin, end] = segments[(step - 15) / 5];
+            for (std::size_t i = begin; i < end; ++i)
+                input.tap(keys[i]);
         }
     }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> segments;
 };
 
 // Lower-case letters, digits and the path's punctuation only: typed without
