@@ -91,6 +91,10 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     return nullptr;
 }
 
+void prepareCursors(Display* display) {
+    xCursorOf(display, &systemCursors[0]);
+}
+
 void applyWindowCursor(HWND window) {
     Display* display = x11Display();
     const WindowRecord* record = findWindow(window);

@@ -6,6 +6,11 @@
 
 #include <X11/Xlib.h>
 
+// Makes the arrow cursor on a new connection. Xlib loads its cursor-theme
+// library with the first cursor made; loading it here keeps that load out of
+// the making of the first window, where it would wait for any library
+// another thread is loading.
+void prepareCursors(Display* display);
 // Gives a window of the program the cursor it should show now (its own, or
 // the blank one while the counter is below 0).
 void applyWindowCursor(HWND window);

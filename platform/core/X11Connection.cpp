@@ -1,5 +1,6 @@
 #include "platform/core/X11Connection.h"
 
+#include "platform/core/Cursor.h"
 #include "platform/messages.h"
 
 #include <X11/Xlib-xcb.h>
@@ -183,6 +184,7 @@ Display* x11Display() {
     XSetIOErrorExitHandler(connection, noteConnectionLost, nullptr);
     internLayerAtoms(connection);
     noteIdRange(connection);
+    prepareCursors(connection);
     return connection;
 }
 
