@@ -3,6 +3,10 @@
 #include "platform/text.h"
 #include "platform/video_output.h"
 
+#include <cstdlib>
+#include <dlfcn.h>
+#include <future>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,14 +42,39 @@ std::string enginePath(const std::u16string& path) {
     return bytes;
 }
 
-// The instance warmUp made: written by its thread, read only after joining it.
-std::thread warmUpThread;
-libvlc_instance_t* warmInstance = nullptr;
+// An engine instance and its player, made together.
+struct Engine {
+    libvlc_instance_t* instance = nullptr;
+    libvlc_media_player_t* player = nullptr;
+};
 
-libvlc_instance_t* takeWarmInstance() {
-    if (warmUpThread.joinable())
-        warmUpThread.join();
-    return std::exchange(warmInstance, nullptr);
+// What warmUp started: its thread hands the engine over through warmEngine,
+// then goes on to load the decoder.
+std::thread warmUpThread;
+std::future<Engine> warmEngine;
+
+// The engine's decoder plug-in, where the engine looks for it by default:
+// beside the engine's own library. Empty when the engine is told to look
+// elsewhere.
+std::string decoderPluginPath() {
+    Dl_info engine{};
+    if (std::getenv("VLC_PLUGIN_PATH") != nullptr ||
+        dladdr(reinterpret_cast<void*>(&libvlc_new), &engine) == 0 || engine.dli_fname == nullptr)
+        return {};
+    std::string path = engine.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return path.erase(slash + 1) + "vlc/plugins/codec/libavcodec_plugin.so";
+}
+
+// Loads the plug-in that decodes nearly every video, the largest library the
+// engine opens for a file (about 20 ms), so that the engine finds it loaded.
+// It stays loaded, as the engine keeps it once used; a missing one is the
+// engine's to report.
+void preloadDecoder(const std::string& path) {
+    if (!path.empty())
+        dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 std::vector<const char*> instanceOptions() {
@@ -55,23 +84,41 @@ std::vector<const char*> instanceOptions() {
     return options;
 }
 
-libvlc_instance_t* newInstance(const std::vector<const char*>& options) {
-    return libvlc_new(static_cast<int>(options.size()), options.data());
+// Making the player loads the audio output.
+Engine newEngine(const std::vector<const char*>& options) {
+    Engine engine{libvlc_new(static_cast<int>(options.size()), options.data()), nullptr};
+    if (engine.instance != nullptr)
+        engine.player = libvlc_media_player_new(engine.instance);
+    return engine;
+}
+
+Engine takeWarmEngine() {
+    return warmEngine.valid() ? warmEngine.get() : Engine{};
 }
 
 } // namespace
 
 void VlcPlayer::warmUp() {
-    if (warmUpThread.joinable() || warmInstance != nullptr)
+    if (warmUpThread.joinable())
         return;
+    std::promise<Engine> made;
+    warmEngine = made.get_future();
     // The options are asked of the display here, on this thread.
-    warmUpThread =
-        std::thread([options = instanceOptions()] { warmInstance = newInstance(options); });
+    warmUpThread = std::thread([options = instanceOptions(), decoder = decoderPluginPath(),
+                                made = std::move(made)]() mutable {
+        made.set_value(newEngine(options));
+        preloadDecoder(decoder);
+    });
 }
 
 void VlcPlayer::endWarmUp() {
-    if (libvlc_instance_t* unused = takeWarmInstance())
-        libvlc_release(unused);
+    const Engine unused = takeWarmEngine();
+    if (unused.player != nullptr)
+        libvlc_media_player_release(unused.player);
+    if (unused.instance != nullptr)
+        libvlc_release(unused.instance);
+    if (warmUpThread.joinable())
+        warmUpThread.join();
 }
 
 // Binding the player to a window clears its choice of output, so --vout has
@@ -93,12 +140,11 @@ VlcPlayer::~VlcPlayer() {
 }
 
 bool VlcPlayer::initialize(HWND) {
-    instance = takeWarmInstance();
-    if (instance == nullptr)
-        instance = newInstance(instanceOptions());
-    if (instance == nullptr)
-        return false;
-    mediaPlayer = libvlc_media_player_new(instance);
+    Engine engine = takeWarmEngine();
+    if (engine.instance == nullptr)
+        engine = newEngine(instanceOptions());
+    instance = engine.instance;
+    mediaPlayer = engine.player;
     if (mediaPlayer == nullptr)
         return false;
     eventManager = libvlc_media_player_event_manager(mediaPlayer);

@@ -36,12 +36,14 @@ public:
     // choice is the right one. User-interface thread only.
     static std::vector<const char*> videoOutputOptions();
 
-    // Making the engine's first instance loads its plug-in bank, the longest
-    // step of a start before any picture. warmUp begins making one, with the
+    // Making the engine's first instance and player loads its plug-in bank
+    // and audio output, and the first file loads its decoder: the longest
+    // steps of a start before any picture. warmUp begins all three, with the
     // options initialize would give, on a thread of its own while the program
-    // makes its windows; the next initialize takes it instead of making its
-    // own. endWarmUp waits for that thread and frees an instance nobody took.
-    // User-interface thread only; warmUp after the display is open.
+    // makes its windows; the next initialize takes that instance and player
+    // instead of making its own. endWarmUp waits for the thread and frees
+    // what nobody took. User-interface thread only; warmUp after the display
+    // is open.
     static void warmUp();
     static void endWarmUp();
 
