@@ -37,8 +37,9 @@ Cursor xCursorOf(Display* display, HCURSOR cursor) {
     return cursor->xCursor;
 }
 
+Cursor blank = None;
+
 Cursor blankCursor(Display* display) {
-    static Cursor blank = None;
     if (blank == None) {
         const char bits[1] = {0};
         Pixmap pixmap = XCreateBitmapFromData(display, DefaultRootWindow(display), bits, 1, 1);
@@ -92,6 +93,10 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 }
 
 void prepareCursors(Display* display) {
+    for (HICON__& cursor : systemCursors)
+        cursor.xCursor = None;
+    blank = None;
+    hiddenForeign.clear();
     xCursorOf(display, &systemCursors[0]);
 }
 

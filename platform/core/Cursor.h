@@ -6,7 +6,8 @@
 
 #include <X11/Xlib.h>
 
-// Makes the arrow cursor on a new connection. Xlib loads its cursor-theme
+// A new connection: forgets the cursors made on an earlier one, whose ids
+// belong to that server, and makes the arrow. Xlib loads its cursor-theme
 // library with the first cursor made; loading it here keeps that load out of
 // the making of the first window, where it would wait for any library
 // another thread is loading.

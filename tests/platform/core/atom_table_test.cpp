@@ -1,9 +1,11 @@
-// Atoms belong to one X server: after the connection is lost and a new one
-// opens, on another server, the layer must use the new server's numbers.
+// Atoms and cursors belong to one X server: after the connection is lost and
+// a new one opens, on another server, the layer must use the new server's.
 #include <gtest/gtest.h>
 // Only after gtest: the None and Bool macros of X11 would break its headers.
 #include "platform/core/X11Connection.h"
+#include "platform/input.h"
 #include "platform/messages.h"
+#include "tests/support/PlainWindow.h"
 
 #include <X11/Xlib.h>
 #include <chrono>
@@ -102,6 +104,44 @@ TEST(AtomTable, ANewConnectionToAnotherServerGetsThatServersAtoms) {
     for (const char* name : names)
         EXPECT_EQ(internAtom(now, name), XInternAtom(direct, name, False)) << name;
     XCloseDisplay(direct);
+    setenv("DISPLAY", firstName.c_str(), 1);
+}
+
+// A window of a class with the arrow cursor, and one with none, which shows
+// the blank cursor: each needs a cursor the current server knows.
+void makeWindowsWithCursors() {
+    static const bool registered = [] {
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        info.lpfnWndProc = DefWindowProcW;
+        info.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        info.lpszClassName = u"QuorvidTestArrow";
+        return RegisterClassExW(&info) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    ASSERT_NE(CreateWindowExW(0, u"QuorvidTestArrow", u"", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                              nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    ASSERT_NE(createPlainWindow(WS_OVERLAPPEDWINDOW, 0, 0, 50, 50), nullptr);
+}
+
+TEST(AtomTable, ANewConnectionToAnotherServerGetsThatServersCursors) {
+    SecondServer second;
+    ASSERT_FALSE(second.name().empty()) << "Xvfb did not start";
+    Display* first = x11Display();
+    ASSERT_NE(first, nullptr);
+    makeWindowsWithCursors();
+    loseLayerConnection(first);
+
+    const std::string firstName = std::getenv("DISPLAY");
+    setenv("DISPLAY", second.name().c_str(), 1);
+    testing::internal::CaptureStderr();
+    Display* now = x11Display();
+    ASSERT_NE(now, nullptr);
+    makeWindowsWithCursors();
+    XSync(now, False);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
     setenv("DISPLAY", firstName.c_str(), 1);
 }
 
