@@ -37,6 +37,8 @@ pid_t startProcess(const std::vector<std::string>& argv, const std::string& conf
 }
 
 void stopProcess(pid_t pid) {
+    if (pid <= 0)
+        return;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }

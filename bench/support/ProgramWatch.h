@@ -19,7 +19,8 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 // Starts argv[0] with the given arguments, XDG_CONFIG_HOME set to
 // configHome (when not empty) and standard error discarded; -1 on failure.
 pid_t startProcess(const std::vector<std::string>& argv, const std::string& configHome);
-// SIGKILL and reap.
+// SIGKILL and reap. Does nothing for a pid that is not a child's (-1 from a
+// failed start would otherwise signal every process the user owns).
 void stopProcess(pid_t pid);
 
 // A new empty folder under the temporary folder; empty on failure.
