@@ -79,6 +79,8 @@ T* liveObject(HGDIOBJ object, GdiKind kind) {
 // The stock objects a new device context starts with.
 GdiBitmap* stockBitmap();
 GdiBrush* stockBrush(int index);
+// Null for an index that names no stock font. Each is made once, on first
+// use, by whichever thread asks first.
 GdiFont* stockFont(int index);
 
 // Makes the font's face current on the context at the font's size.

@@ -6,6 +6,7 @@
 #include <cairo-ft.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -114,14 +115,21 @@ LOGFONTW defaultGuiLogFont() {
 }
 
 GdiFont* stockFont(int index) {
-    static GdiFont* const fonts[] = {
-        makeStockFont(fixedLogFont()),      makeStockFont(fixedLogFont()),
-        makeStockFont(defaultGuiLogFont()), makeStockFont(defaultGuiLogFont()),
-        makeStockFont(defaultGuiLogFont()), nullptr,
-        makeStockFont(fixedLogFont()),      makeStockFont(defaultGuiLogFont())};
-    if (index < OEM_FIXED_FONT || index > DEFAULT_GUI_FONT)
+    constexpr int kDefaultPalette = 15; // a stock object, but not a font
+    if (index < OEM_FIXED_FONT || index > DEFAULT_GUI_FONT || index == kDefaultPalette)
         return nullptr;
-    return fonts[index - OEM_FIXED_FONT];
+    // Each is made when first asked for: a match costs a fontconfig search,
+    // and a program uses one or two of them.
+    constexpr int kCount = DEFAULT_GUI_FONT - OEM_FIXED_FONT + 1;
+    static std::once_flag made[kCount];
+    static GdiFont* fonts[kCount] = {};
+    const int slot = index - OEM_FIXED_FONT;
+    std::call_once(made[slot], [index, slot] {
+        const bool fixed =
+            index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT;
+        fonts[slot] = makeStockFont(fixed ? fixedLogFont() : defaultGuiLogFont());
+    });
+    return fonts[slot];
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* description) {
