@@ -61,6 +61,9 @@ bool windowManagerRunning(Display* display);
 
 // Attributes of a live window; false for a dead or null one.
 bool liveAttributes(Display* display, Window window, XWindowAttributes* attributes);
+// Where a live window stands in its parent, and its size: one round trip
+// where liveAttributes costs two. False for a dead or null window.
+bool liveGeometry(Display* display, Window window, POINT* origin, SIZE* size);
 
 // A top-level window: its X parent is the root or a window manager's frame.
 // Child windows sit in another window of the program.
@@ -130,6 +133,10 @@ RECT workArea(Display* display);
 // Sends WM_MOVE / WM_SIZE to the program's window when its state or geometry
 // differs from what it was last told.
 void reportGeometry(HWND window);
+// The same, for a geometry the caller knows without asking the server: the
+// client area's origin (in the parent's client area for a child, on the
+// screen otherwise) and size.
+void reportKnownGeometry(HWND window, POINT origin, SIZE client);
 
 // WM_PROTOCOLS, WM_CLASS, WM_CLIENT_MACHINE and _NET_WM_PID of a new top-level
 // window of the program.

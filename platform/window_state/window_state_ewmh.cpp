@@ -51,6 +51,27 @@ bool liveAttributes(Display* display, Window window, XWindowAttributes* attribut
     return ok && status != 0;
 }
 
+bool liveGeometry(Display* display, Window window, POINT* origin, SIZE* size) {
+    if (display == nullptr || window == 0)
+        return false;
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    Status status = 0;
+    const bool ok = x11Succeeds(display, [&] {
+        status = XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+    });
+    if (!ok || status == 0)
+        return false;
+    *origin = {x, y};
+    *size = {static_cast<LONG>(width), static_cast<LONG>(height)};
+    return true;
+}
+
 Window parentOf(Display* display, Window window) {
     WindowTreeNode node;
     const bool quiet = x11Succeeds(display, [&] { node = queryTree(display, window); });

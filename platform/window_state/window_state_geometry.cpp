@@ -25,9 +25,11 @@ bool clientOrigin(Display* display, Window window, POINT* origin) {
 }
 
 bool outerRect(Display* display, Window window, RECT* rect) {
-    XWindowAttributes attributes;
+    POINT inParent{};
+    SIZE client{};
     POINT origin{};
-    if (!liveAttributes(display, window, &attributes) || !clientOrigin(display, window, &origin))
+    if (!liveGeometry(display, window, &inParent, &client) ||
+        !clientOrigin(display, window, &origin))
         return false;
     Extents frame;
     if (isTopLevel(display, window) && windowManagerRunning(display))
@@ -40,8 +42,8 @@ bool outerRect(Display* display, Window window, RECT* rect) {
     }
     rect->left = origin.x;
     rect->top = origin.y;
-    rect->right = origin.x + attributes.width + static_cast<LONG>(frame.left + frame.right);
-    rect->bottom = origin.y + attributes.height + static_cast<LONG>(frame.top + frame.bottom);
+    rect->right = origin.x + client.cx + static_cast<LONG>(frame.left + frame.right);
+    rect->bottom = origin.y + client.cy + static_cast<LONG>(frame.top + frame.bottom);
     return true;
 }
 
@@ -123,10 +125,11 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     Display* display = x11Display();
-    XWindowAttributes attributes;
-    if (rect == nullptr || !liveAttributes(display, xidFromHwnd(window), &attributes))
+    POINT origin{};
+    SIZE client{};
+    if (rect == nullptr || !liveGeometry(display, xidFromHwnd(window), &origin, &client))
         return FALSE;
-    *rect = {0, 0, attributes.width, attributes.height};
+    *rect = {0, 0, client.cx, client.cy};
     return TRUE;
 }
 
@@ -180,11 +183,11 @@ namespace {
 bool positionRect(Display* display, Window window, RECT* rect) {
     if (isTopLevel(display, window))
         return outerRect(display, window, rect);
-    XWindowAttributes attributes;
-    if (!liveAttributes(display, window, &attributes))
+    POINT origin{};
+    SIZE size{};
+    if (!liveGeometry(display, window, &origin, &size))
         return false;
-    *rect = {attributes.x, attributes.y, attributes.x + attributes.width,
-             attributes.y + attributes.height};
+    *rect = {origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
     return true;
 }
 
@@ -245,16 +248,39 @@ void applyZOrder(Display* display, HWND window, HWND insertAfter) {
     XSync(display, False);
 }
 
+// A child of the program goes exactly where it is asked, with no window
+// manager in between: the one round trip that carries out the move also
+// tells whether the window still lives, and the new geometry needs no asking
+// back. The protocol's limits are applied first, so what is reported is what
+// the server holds.
+bool moveProgramChild(Display* display, HWND window, int x, int y, int width, int height) {
+    XWindowChanges changes{};
+    changes.x = std::clamp(x, -32768, 32767);
+    changes.y = std::clamp(y, -32768, 32767);
+    changes.width = std::clamp(width, 1, 32767);
+    changes.height = std::clamp(height, 1, 32767);
+    const unsigned mask = CWX | CWY | CWWidth | CWHeight;
+    if (!x11Succeeds(display,
+                     [&] { XConfigureWindow(display, xidFromHwnd(window), mask, &changes); }))
+        return false;
+    reportKnownGeometry(window, POINT{changes.x, changes.y}, SIZE{changes.width, changes.height});
+    return true;
+}
+
 } // namespace
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Display* display = x11Display();
     const Window xid = xidFromHwnd(window);
+    const bool move = (flags & SWP_NOMOVE) == 0;
+    const bool size = (flags & SWP_NOSIZE) == 0;
+    const UINT beyondGeometry = SWP_HIDEWINDOW | SWP_SHOWWINDOW;
+    if (display != nullptr && move && size && (flags & SWP_NOZORDER) != 0 &&
+        (flags & beyondGeometry) == 0 && isProgramChild(window))
+        return moveProgramChild(display, window, x, y, cx, cy) ? TRUE : FALSE;
     RECT now{};
     if (display == nullptr || !positionRect(display, xid, &now))
         return FALSE;
-    const bool move = (flags & SWP_NOMOVE) == 0;
-    const bool size = (flags & SWP_NOSIZE) == 0;
     if (move || size) {
         setOuterGeometry(display, xid, move ? x : now.left, move ? y : now.top,
                          size ? cx : now.right - now.left, size ? cy : now.bottom - now.top, move,

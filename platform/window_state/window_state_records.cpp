@@ -30,18 +30,23 @@ bool programWindow(HWND window) {
 
 void reportGeometry(HWND window) {
     Display* display = x11Display();
-    XWindowAttributes attributes;
-    if (!programWindow(window) || !liveAttributes(display, xidFromHwnd(window), &attributes))
+    POINT origin{};
+    SIZE client{};
+    if (!programWindow(window) || !liveGeometry(display, xidFromHwnd(window), &origin, &client))
         return;
-    const Window xid = xidFromHwnd(window);
+    if (isTopLevel(display, xidFromHwnd(window)))
+        clientOrigin(display, xidFromHwnd(window), &origin);
+    reportKnownGeometry(window, origin, client);
+}
+
+void reportKnownGeometry(HWND window, POINT origin, SIZE client) {
+    if (!programWindow(window))
+        return;
     const WPARAM kind = IsIconic(window)   ? SIZE_MINIMIZED
                         : IsZoomed(window) ? SIZE_MAXIMIZED
                                            : SIZE_RESTORED;
-    const SIZE client =
-        kind == SIZE_MINIMIZED ? SIZE{0, 0} : SIZE{attributes.width, attributes.height};
-    POINT origin{attributes.x, attributes.y};
-    if (isTopLevel(display, xid))
-        clientOrigin(display, xid, &origin);
+    if (kind == SIZE_MINIMIZED)
+        client = SIZE{0, 0};
     Record& state = record(window);
     const bool moved =
         !state.reported || origin.x != state.lastOrigin.x || origin.y != state.lastOrigin.y;

@@ -303,14 +303,10 @@ void trackNormal(Display* display, HWND window) {
     state.haveNormal = true;
 }
 
-void syncStateStyles(HWND window) {
-    if (!programWindow(window))
-        return;
-    Display* display = x11Display();
+namespace {
+
+void setStateStyles(Display* display, HWND window, bool shown) {
     const LONG old = static_cast<LONG>(GetWindowLongPtrW(window, GWL_STYLE));
-    XWindowAttributes attributes;
-    const bool shown = liveAttributes(display, xidFromHwnd(window), &attributes) &&
-                       (attributes.map_state != IsUnmapped || minimizedNow(display, window));
     LONG style = old & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
     style |= shown ? WS_VISIBLE : 0;
     style |= maximizedNow(display, window) ? WS_MAXIMIZE : 0;
@@ -319,12 +315,39 @@ void syncStateStyles(HWND window) {
         SetWindowLongPtrW(window, GWL_STYLE, style);
 }
 
+// A child of the program: no manager handles it and the layer's record holds
+// its states, so the map request, whose error tells a window that is gone, and
+// the report are all that go to the server. Shown by any command but a hide,
+// minimised included, as the style of a top-level window has it.
+BOOL showProgramChild(Display* display, HWND window, int command) {
+    const bool wasVisible = (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (!x11Succeeds(display, [&] { carryOut(display, window, command); }))
+        return FALSE;
+    setStateStyles(display, window, command != SW_HIDE);
+    reportGeometry(window);
+    return wasVisible ? TRUE : FALSE;
+}
+
+} // namespace
+
+void syncStateStyles(HWND window) {
+    if (!programWindow(window))
+        return;
+    Display* display = x11Display();
+    XWindowAttributes attributes;
+    const bool shown = liveAttributes(display, xidFromHwnd(window), &attributes) &&
+                       (attributes.map_state != IsUnmapped || minimizedNow(display, window));
+    setStateStyles(display, window, shown);
+}
+
 } // namespace wstate
 
 using namespace wstate;
 
 BOOL ShowWindow(HWND window, int command) {
     Display* display = x11Display();
+    if (display != nullptr && knownCommand(command) && isProgramChild(window))
+        return showProgramChild(display, window, command);
     XWindowAttributes attributes;
     if (!knownCommand(command) || !liveAttributes(display, xidFromHwnd(window), &attributes))
         return FALSE;
