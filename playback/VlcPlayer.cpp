@@ -92,8 +92,14 @@ Engine newEngine(const std::vector<const char*>& options) {
     return engine;
 }
 
+// Waits for the decoder's load too: the engine loads plug-ins of its own as
+// soon as it plays, and each would wait for the loader, which that load
+// holds, with nothing else able to run in the meantime.
 Engine takeWarmEngine() {
-    return warmEngine.valid() ? warmEngine.get() : Engine{};
+    const Engine engine = warmEngine.valid() ? warmEngine.get() : Engine{};
+    if (warmUpThread.joinable())
+        warmUpThread.join();
+    return engine;
 }
 
 } // namespace

@@ -40,10 +40,10 @@ public:
     // and audio output, and the first file loads its decoder: the longest
     // steps of a start before any picture. warmUp begins all three, with the
     // options initialize would give, on a thread of its own while the program
-    // makes its windows; the next initialize takes that instance and player
-    // instead of making its own. endWarmUp waits for the thread and frees
-    // what nobody took. User-interface thread only; warmUp after the display
-    // is open.
+    // makes its windows; the next initialize waits for all three and takes
+    // that instance and player instead of making its own. endWarmUp waits for
+    // the thread and frees what nobody took. User-interface thread only;
+    // warmUp after the display is open.
     static void warmUp();
     static void endWarmUp();
 
