@@ -26,6 +26,14 @@ int ignore(Display*, XErrorEvent*) {
     return 0;
 }
 
+// A 24-bit pixel whose channels differ by more than a grey's rounding.
+bool inColour(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return std::max({red, green, blue}) - std::min({red, green, blue}) > 32;
+}
+
 } // namespace
 
 pid_t startProcess(const std::vector<std::string>& argv, const std::string& configHome) {
@@ -87,13 +95,13 @@ bool showsPicture(Display* display, Window window, int margin) {
                   static_cast<unsigned>(attributes.height - margin), AllPlanes, ZPixmap);
     if (image == nullptr)
         return false;
-    long lit = 0;
+    long coloured = 0;
     for (int y = 0; y < image->height; y += 2)
         for (int x = 0; x < image->width; x += 2)
-            lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+            coloured += inColour(XGetPixel(image, x, y)) ? 1 : 0;
     const long samples = static_cast<long>((image->height + 1) / 2) * ((image->width + 1) / 2);
     XDestroyImage(image);
-    return lit * 10 > samples * 4;
+    return coloured * 10 > samples * 4;
 }
 
 std::vector<unsigned long> pixels(Display* display, Window window, int x, int y, int width,

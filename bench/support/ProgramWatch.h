@@ -33,7 +33,9 @@ std::string windowTitle(Display* display, Window window);
 Window topLevelOf(Display* display, pid_t pid, const std::string& titlePrefix);
 
 // Whether the window's pixels above its bottom `margin` rows show a picture:
-// at least 40 % of the sampled pixels not black (the idle logo covers less).
+// at least 40 % of the sampled pixels in colour. The test clips are in colour
+// throughout; a window not yet painted may show whatever lay under it, and
+// the program's own drawing is grey.
 bool showsPicture(Display* display, Window window, int margin);
 // The pixels of a rectangle of a window, for comparing; empty when it
 // cannot be read.
