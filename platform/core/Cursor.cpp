@@ -26,6 +26,7 @@ int displayCount = 0;
 HCURSOR currentCursor = nullptr;
 HWND pointerWindow = nullptr;
 std::set<Window> hiddenForeign; // other clients' windows given the blank cursor
+Cursor blank = None;            // made on first use on each connection
 
 bool cursorHidden() {
     return displayCount < 0;
@@ -36,8 +37,6 @@ Cursor xCursorOf(Display* display, HCURSOR cursor) {
         cursor->xCursor = XCreateFontCursor(display, cursor->shape);
     return cursor->xCursor;
 }
-
-Cursor blank = None;
 
 Cursor blankCursor(Display* display) {
     if (blank == None) {
