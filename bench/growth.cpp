@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "platform/window_state.h"
 #include "res/ResourceIds.h"
-#include "tests/fuzz/ShellSession.h"
+#include "tests/support/ShellSession.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_growth: the shell did not start\n");
         return 1;
     }
+    // A box would hold the cycles in its own loop.
+    shell.answerEveryBox();
     const Phase cycles = runCycles(shell, display, arguments);
     const Phase trips = runRoundTrips(shell, display, arguments);
     printPhase(cycles);

@@ -8,6 +8,7 @@
 // clang-format off
 #include "tests/support/ShellFixture.h"
 #include "platform/window_state.h"
+#include "res/ResourceIds.h"
 #include "tests/support/Clips.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/PlayWnd.h"

@@ -12,8 +12,8 @@
 //
 //   fuzz_driver [--seconds <s>] [--from <index>] <list file>
 #include "platform/text.h"
-#include "tests/fuzz/ShellSession.h"
 #include "tests/fuzz/Watchdog.h"
+#include "tests/support/ShellSession.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fuzz_driver: the shell did not start\n");
         return 1;
     }
+    // A damaged file is refused with a box; the next file must not wait for it.
+    shell.answerEveryBox();
     Watchdog watchdog(10);
     for (std::size_t i = arguments.from; i < paths.size(); ++i) {
         watchdog.arm(i);

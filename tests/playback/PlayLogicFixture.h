@@ -3,6 +3,7 @@
 
 #include "app/FileOpening.h"
 #include "platform/window_state.h"
+#include "res/ResourceIds.h"
 #include "tests/support/Clips.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ShellFixture.h"

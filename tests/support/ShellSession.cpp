@@ -1,4 +1,4 @@
-#include "tests/fuzz/ShellSession.h"
+#include "tests/support/ShellSession.h"
 
 #include "app/AppGlobals.h"
 #include "app/FileOpening.h"
@@ -33,13 +33,18 @@ ShellSession::ShellSession() {
         return;
     DragAcceptFiles(appGlobals.mainWindow, TRUE);
     accelerators_ = LoadAcceleratorsW(module, MAKEINTRESOURCEW(resid::kAccelerators));
-    // The box runs its own loop; a thread timer reaches it there.
-    boxTimer_ = SetTimer(nullptr, 0, 50, &ShellSession::answerBox);
     ok_ = true;
 }
 
+void ShellSession::answerEveryBox() {
+    // The box runs its own loop; a thread timer reaches it there.
+    if (boxTimer_ == 0)
+        boxTimer_ = SetTimer(nullptr, 0, 50, &ShellSession::answerBox);
+}
+
 ShellSession::~ShellSession() {
-    KillTimer(nullptr, boxTimer_);
+    if (boxTimer_ != 0)
+        KillTimer(nullptr, boxTimer_);
     if (IsWindow(appGlobals.mainWindow)) {
         if (appGlobals.playLogic != nullptr)
             appGlobals.playLogic->stop();

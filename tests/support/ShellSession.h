@@ -1,8 +1,9 @@
-// The real shell made in this process, as the shell tests make it, for
-// programs that drive it over many files: the main window with its play
-// logic, video window and control bar, a settings store in a scratch folder,
-// and a loop that translates the accelerators as the program's loop does.
-// User-interface thread only.
+// The real shell made in this process, as the program makes it: the main
+// window with its play logic, video window and control bar, a settings store
+// in a scratch folder, so that nothing touches the user's, and a loop that
+// translates the accelerators as the program's loop does. Message boxes stay
+// open for the caller to find unless answerEveryBox is called. User-interface
+// thread only.
 #pragma once
 
 #include "platform/types.h"
@@ -23,10 +24,13 @@ public:
     bool ok() const { return ok_; }
     HWND mainWindow() const;
 
-    // Loads path as a drop does. Any message box that opens meanwhile, or
-    // later while pumping, is answered; boxesAnswered() counts them.
-    bool load(const std::u16string& path);
+    // From now on, any message box that opens is closed as soon as the loop
+    // runs, its own loop included; boxesAnswered() counts them.
+    void answerEveryBox();
     int boxesAnswered() const { return boxesAnswered_; }
+
+    // Loads path as a drop does.
+    bool load(const std::u16string& path);
 
     // Runs the loop until done() holds or the time is up; returns done().
     bool pumpUntil(const std::function<bool()>& done, int milliseconds);
