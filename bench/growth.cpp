@@ -2,15 +2,20 @@
 // run: open-play-stop cycles over the clips given (open, play until libvlc
 // reports playing, stop) through the real shell made in this process, then
 // Full Screen in and out with a clip paused, then bench/bare_player --cycles
-// over the same clips. Each figure is read after the first tenth (the
-// warm-up) and at the end; the table shows both and the growth.
+// over the same clips with the player's engine options. Each figure is read
+// after the first tenth (the warm-up) and at the end; the table shows both
+// and the growth.
 //
 //   bench_growth [--cycles <n>] [--round-trips <n>] [--check] <clip>...
 //
 // With --check it skips the bare program and exits 1 when descriptors,
 // threads or X resources grew in the player (the exact figures; memory is
 // only shown).
+// The player's headers before X11's: its macros (None) clash with their names.
+// clang-format off
+#include "playback/VlcPlayer.h"
 #include "bench/support/ProcessUsage.h"
+// clang-format on
 #include "platform/text.h"
 #include "platform/window_state.h"
 #include "res/ResourceIds.h"
@@ -133,11 +138,15 @@ Phase runRoundTrips(ShellSession& shell, Display* display, const Arguments& argu
 
 namespace {
 
-// bench/bare_player --cycles over the same clips: its "warm" and "end" lines.
+// bench/bare_player --cycles over the same clips, with the engine options the
+// player uses, so that both draw through the same video output: its "warm"
+// and "end" lines.
 Phase runBare(const Arguments& arguments) {
     Phase phase{"bare libvlc open-play-stop", {}, {}};
-    std::string command =
-        std::string(QUORVID_BARE_PLAYER) + " --cycles " + std::to_string(arguments.cycles);
+    std::string command = QUORVID_BARE_PLAYER;
+    for (const char* option : VlcPlayer::videoOutputOptions())
+        command += std::string(" --option ") + option;
+    command += " --cycles " + std::to_string(arguments.cycles);
     for (const std::string& clip : arguments.clips)
         command += " '" + clip + "'";
     FILE* bare = popen(command.c_str(), "r");
